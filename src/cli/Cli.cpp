@@ -1,0 +1,21 @@
+#include "cli/Cli.h"
+
+#include <CLI/CLI.hpp>
+
+namespace trillix::cli {
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Trillix command line: inspect, compile and render beeper songs", "trillix-cli"};
+  app.require_subcommand(1);
+
+  // CLI11 parses from the back of the vector.
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e, out, err);
+  }
+  return 0;
+}
+
+}  // namespace trillix::cli
