@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <string>
@@ -46,19 +47,22 @@ class AudioDevice {
   std::size_t Pending();
 
   // Sleeps until at most `maxPending` samples are waiting, or until `cancel` becomes true.
-  void WaitForRoom(std::size_t maxPending, const std::atomic<bool>* cancel = nullptr);
+  // `whileWaiting` runs every few milliseconds meanwhile (and once before returning).
+  void WaitForRoom(std::size_t maxPending, const std::atomic<bool>* cancel = nullptr,
+                   const std::function<void()>& whileWaiting = {});
   // Waits for room for one more frame within the lead, then queues it: the pacing sink
   // for any emulator that plays in real time.
   void PlayFrame(std::span<const std::uint8_t> frame, std::size_t lead = kDefaultLead);
-  // Drops everything not yet played, so playback falls silent at once.
-  void Clear();
+  // Drops everything not yet played, so playback falls silent at once. Returns the
+  // stream position where playback ended.
+  std::uint64_t Clear();
   // Waits until everything queued has been played.
   void Drain();
 
  private:
   std::size_t PendingLocked();
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::uint32_t device_ = 0;         // the system's device id, 0 when silent
   std::uint64_t queued_ = 0;         // stream position after the last queued sample
   // The silent clock: samples pending, drained at kSampleRate from `silentSince_`.

@@ -58,7 +58,8 @@ class TPlayerThread {
   void Stop();
   bool IsRunning() const;
 
-  // Samples this thread has had heard so far (for tests and diagnostics).
+  // Samples of this thread heard so far; after Stop, all it had heard (for tests and
+  // diagnostics).
   std::uint64_t SamplesPlayed() const;
 
  private:
@@ -84,6 +85,7 @@ class TPlayerThread {
   std::atomic<std::uint64_t> samplesPlayed_{0};
 
   int patternStarts_ = 0;
+  bool queuedAny_ = false;
   std::uint64_t firstSample_ = 0;            // stream position of this thread's first sample
   std::vector<Event> frameEvents_;           // fired during the frame being emulated
   std::deque<Event> waitingEvents_;          // emulated, not yet heard
