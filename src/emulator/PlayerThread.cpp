@@ -1,56 +1,34 @@
 #include "emulator/PlayerThread.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "emulator/AudioDevice.h"
 #include "emulator/SpecEmu.h"
-#include "song/STSong.h"
 
 namespace trillix {
 
 namespace {
-
-constexpr std::uint16_t kPlayerStart = 0x8000;
-constexpr std::uint16_t kPlayerStack = 0x7FF0;
 
 // How far the emulator runs ahead of what is heard.
 constexpr std::size_t kLead = AudioDevice::kDefaultLead;
 
 }  // namespace
 
-TPlayerThread::TPlayerThread(AudioDevice& device, const PlayerSettings& settings,
-                             PlayerCallbacks callbacks)
-    : device_(device), settings_(settings), callbacks_(std::move(callbacks)) {}
-
-TPlayerThread::~TPlayerThread() { Stop(); }
-
-void TPlayerThread::Start() {
-  if (thread_.joinable()) return;
-  emu_ = std::make_unique<TSpecEmu>();
-  emu_->LoadEngineImage(settings_.engineIndex);
-  if (settings_.song != nullptr) {
-    const TSTSong& song = *settings_.song;
-    if (settings_.patternMode) {
-      const auto pattern = static_cast<std::size_t>(std::clamp(settings_.pattern, 0, kMaxPatternNumber));
-      emu_->LoadPattern(song.Patterns[pattern], song.SvgFx[pattern], song);
-    } else {
-      emu_->LoadSong(song, settings_.startPosition);
-    }
-  }
+TPlayerThread::TPlayerThread(AudioDevice& device, std::unique_ptr<TSpecEmu> loaded,
+                             const PlayerSettings& settings, PlayerCallbacks callbacks)
+    : device_(device), settings_(settings), callbacks_(std::move(callbacks)), emu_(std::move(loaded)) {
+  settings_.song = nullptr;  // read while loading only
   emu_->OnPatternStart = {[](void* self) { static_cast<TPlayerThread*>(self)->OnPatternStart(); }, this};
   emu_->OnTick = {[](void* self) { static_cast<TPlayerThread*>(self)->OnTick(); }, this};
   emu_->SetFrameSink([this](FrameSamples samples) { EndOfFrame(samples.data()); });
   emu_->SetVolume(settings_.volume);
-  emu_->Regs().pc = kPlayerStart;
-  emu_->Regs().sp = kPlayerStack;
+}
 
-  patternStarts_ = 0;
-  frameEvents_.clear();
-  waitingEvents_.clear();
-  samplesPlayed_ = 0;
-  queuedAny_ = false;
-  stopRequested_ = false;
+TPlayerThread::~TPlayerThread() { Stop(); }
+
+void TPlayerThread::Start() {
+  if (started_) return;
+  started_ = true;
   running_ = true;
   thread_ = std::thread(&TPlayerThread::Body, this);
 }

@@ -45,13 +45,18 @@ struct PlayerCallbacks {
 // thread goes on muted until it is stopped.
 class TPlayerThread {
  public:
+  // Loads the engine and the song (or pattern) of `settings` into a new emulator, on the
+  // calling thread: the song is not touched after this returns.
   TPlayerThread(AudioDevice& device, const PlayerSettings& settings, PlayerCallbacks callbacks);
+  // Plays an emulator that is already loaded and set up to run; only the pattern mode and
+  // the volume of `settings` are used.
+  TPlayerThread(AudioDevice& device, std::unique_ptr<TSpecEmu> loaded, const PlayerSettings& settings,
+                PlayerCallbacks callbacks);
   ~TPlayerThread();  // stops
   TPlayerThread(const TPlayerThread&) = delete;
   TPlayerThread& operator=(const TPlayerThread&) = delete;
 
-  // Loads the engine and the song (or pattern) into a new emulator on the calling thread,
-  // then starts playing. Does nothing when already started.
+  // Starts playing. Does nothing when already started or stopped.
   void Start();
   // Ends playback at once: the thread finishes its current frame, drops the audio still
   // queued and calls `finished`. Returns when the thread has ended. Safe to call twice.
@@ -84,6 +89,7 @@ class TPlayerThread {
   std::atomic<bool> running_{false};
   std::atomic<std::uint64_t> samplesPlayed_{0};
 
+  bool started_ = false;
   int patternStarts_ = 0;
   bool queuedAny_ = false;
   std::uint64_t firstSample_ = 0;            // stream position of this thread's first sample

@@ -9,6 +9,7 @@
 namespace trillix {
 
 class TSTSong;
+class TSpecEmu;
 
 // The longest recording a WAV file's 32-bit size fields can describe, in whole seconds.
 inline constexpr std::int64_t kMaxWavSeconds = 97391;
@@ -47,9 +48,17 @@ using WavExportProgress = std::function<void(std::int64_t done, std::int64_t max
 // surrounding blanks allowed; 0 for anything else, including numbers out of range.
 std::int64_t ParseWavSeconds(std::string_view text);
 
-// Renders the song through the emulator of its engine, unpaced, into a PCM WAV file
-// (mono, 44100 Hz, 8 bits). The file is written under a temporary name beside `target`
-// and renamed into place when done, so `target` never holds a half-written file.
+// Runs an emulator that is loaded and set to start, unpaced, recording its frames into a
+// PCM WAV file (mono, 44100 Hz, 8 bits). `layoutLength` is the number of song positions
+// a one-pass recording covers. The file is written under a temporary name beside
+// `target` and renamed into place when done, so `target` never holds a half-written file.
+// Takes over the emulator's OnPatternStart event.
+WavExportResult RecordWav(TSpecEmu& emu, std::int64_t layoutLength, const std::filesystem::path& target,
+                          const WavExportOptions& options, const WavExportProgress& progress = {},
+                          const std::atomic<ExportStop>* stop = nullptr);
+
+// Records the song from its first position through the emulator of its engine, as
+// RecordWav does.
 WavExportResult ExportWav(const TSTSong& song, const std::filesystem::path& target,
                           const WavExportOptions& options, const WavExportProgress& progress = {},
                           const std::atomic<ExportStop>* stop = nullptr);
