@@ -127,7 +127,7 @@ void AddPlayCommand(CLI::App& app, std::ostream& out, std::ostream& err, int& ex
   command->add_option("song", args->song, "The song file (.kxsong)")->required();
   auto* from = command->add_option("--from", args->from, "Start at this song position (counted from 0)");
   command->add_option("--pattern", args->pattern, "Play this one pattern once instead of the song")->excludes(from);
-  command->add_option("--seconds", args->seconds, "Stop after this many seconds")->check(CLI::NonNegativeNumber);
+  command->add_option("--seconds", args->seconds, "Stop after this many seconds")->check(CLI::Range(0.0, 7 * 86400.0));
   command->callback([args, &out, &err, &exitStatus] { exitStatus = Play(*args, out, err); });
 }
 
