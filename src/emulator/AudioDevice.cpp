@@ -22,11 +22,21 @@ AudioDevice::AudioDevice() = default;
 
 AudioDevice::~AudioDevice() { Close(); }
 
+namespace {
+
+// The message for a device that cannot be opened. SDL keeps its error text per thread;
+// it is released here because the calling thread need not be one SDL knows to clean up.
+std::string OpenFailure() {
+  std::string message = std::string("Error initialising WaveOut device.\r\n\r\n") + SDL_GetError();
+  SDL_TLSCleanup();
+  return message;
+}
+
+}  // namespace
+
 std::string AudioDevice::Open() {
   Close();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    return std::string("Error initialising WaveOut device.\r\n\r\n") + SDL_GetError();
-  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return OpenFailure();
   SDL_AudioSpec wanted{};
   wanted.freq = kSampleRate;
   wanted.format = AUDIO_U8;
@@ -36,7 +46,7 @@ std::string AudioDevice::Open() {
   SDL_AudioSpec obtained{};
   const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (id == 0) {
-    std::string message = std::string("Error initialising WaveOut device.\r\n\r\n") + SDL_GetError();
+    std::string message = OpenFailure();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return message;
   }
