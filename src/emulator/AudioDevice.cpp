@@ -16,14 +16,6 @@ std::chrono::nanoseconds DurationOf(std::uint64_t samples) {
   return std::chrono::nanoseconds(samples * 1'000'000'000ull / AudioDevice::kSampleRate);
 }
 
-}  // namespace
-
-AudioDevice::AudioDevice() = default;
-
-AudioDevice::~AudioDevice() { Close(); }
-
-namespace {
-
 // The message for a device that cannot be opened. SDL keeps its error text per thread;
 // it is released here because the calling thread need not be one SDL knows to clean up.
 std::string OpenFailure() {
@@ -34,6 +26,10 @@ std::string OpenFailure() {
 
 }  // namespace
 
+AudioDevice::AudioDevice() = default;
+
+AudioDevice::~AudioDevice() { Close(); }
+
 std::string AudioDevice::Open() {
   Close();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return OpenFailure();
@@ -43,8 +39,8 @@ std::string AudioDevice::Open() {
   wanted.channels = 1;
   wanted.samples = kDeviceBufferSamples;
   wanted.callback = nullptr;  // push mode: samples go in through SDL_QueueAudio
-  SDL_AudioSpec obtained{};
-  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  // No format changes allowed: SDL converts if the hardware wants something else.
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
   if (id == 0) {
     std::string message = OpenFailure();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
