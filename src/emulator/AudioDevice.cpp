@@ -122,7 +122,12 @@ void AudioDevice::WaitForRoom(std::size_t maxPending, const std::atomic<bool>* c
   }
 }
 
-void AudioDevice::PlayFrame(std::span<const std::uint8_t> frame, std::size_t lead) {
+void AudioDevice::SetLead(std::size_t samples) { lead_ = std::max(samples, kFrameSamples); }
+
+std::size_t AudioDevice::Lead() const { return lead_; }
+
+void AudioDevice::PlayFrame(std::span<const std::uint8_t> frame) {
+  const std::size_t lead = lead_;
   WaitForRoom(lead > frame.size() ? lead - frame.size() : 0);
   Queue(frame);
 }

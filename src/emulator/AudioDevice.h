@@ -23,7 +23,7 @@ class AudioDevice {
  public:
   static constexpr int kSampleRate = 44100;
   static constexpr std::size_t kFrameSamples = 882;      // one emulated frame, 20 ms
-  static constexpr std::size_t kDefaultLead = 4 * kFrameSamples;  // 80 ms queued at most
+  static constexpr std::size_t kDefaultLead = 4 * kFrameSamples;  // 80 ms
 
   AudioDevice();
   ~AudioDevice();
@@ -50,9 +50,14 @@ class AudioDevice {
   // `whileWaiting` runs every few milliseconds meanwhile (and once before returning).
   void WaitForRoom(std::size_t maxPending, const std::atomic<bool>* cancel = nullptr,
                    const std::function<void()>& whileWaiting = {});
-  // Waits for room for one more frame within the lead, then queues it: the pacing sink
-  // for any emulator that plays in real time.
-  void PlayFrame(std::span<const std::uint8_t> frame, std::size_t lead = kDefaultLead);
+  // How many samples real-time producers keep queued at most: enough to ride out a late
+  // wake-up, little enough that what is heard follows the emulator closely.
+  void SetLead(std::size_t samples);
+  std::size_t Lead() const;
+
+  // Waits until one more frame fits within the lead, then queues it: the pacing sink for
+  // any emulator that plays in real time.
+  void PlayFrame(std::span<const std::uint8_t> frame);
   // Drops everything not yet played, so playback falls silent at once. Returns the
   // stream position where playback ended.
   std::uint64_t Clear();
@@ -63,6 +68,7 @@ class AudioDevice {
   std::size_t PendingLocked();
 
   mutable std::mutex mutex_;
+  std::atomic<std::size_t> lead_{kDefaultLead};
   std::uint32_t device_ = 0;         // the system's device id, 0 when silent
   std::uint64_t queued_ = 0;         // stream position after the last queued sample
   // The silent clock: samples pending, drained at kSampleRate from `silentSince_`.

@@ -7,13 +7,6 @@
 
 namespace trillix {
 
-namespace {
-
-// How far the emulator runs ahead of what is heard.
-constexpr std::size_t kLead = AudioDevice::kDefaultLead;
-
-}  // namespace
-
 TPlayerThread::TPlayerThread(AudioDevice& device, std::unique_ptr<TSpecEmu> loaded,
                              const PlayerSettings& settings, PlayerCallbacks callbacks)
     : device_(device), settings_(settings), callbacks_(std::move(callbacks)), emu_(std::move(loaded)) {
@@ -76,7 +69,7 @@ void TPlayerThread::QueueEvent(bool isPosition) {
 void TPlayerThread::EndOfFrame(const std::uint8_t* samples) {
   // Wait until the frame fits within the lead, releasing the notifications whose audio
   // is being heard meanwhile.
-  device_.WaitForRoom(kLead - kSamplesPerFrame, &stopRequested_, [this] { ReleaseHeardEvents(); });
+  device_.WaitForRoom(device_.Lead() - kSamplesPerFrame, &stopRequested_, [this] { ReleaseHeardEvents(); });
   if (stopRequested_) {
     frameEvents_.clear();
     return;

@@ -35,6 +35,19 @@ TEST(AudioDeviceTest, UnopenedDevicePlaysSilentlyAtRealTimePace) {
   EXPECT_EQ(device.PlayedPosition(), 8820u);
 }
 
+TEST(AudioDeviceTest, PlayFrameKeepsNoMoreThanTheLeadQueued) {
+  AudioDevice device;
+  device.SetLead(2 * AudioDevice::kFrameSamples);
+  const auto frame = Ramp(AudioDevice::kFrameSamples);
+  const auto before = std::chrono::steady_clock::now();
+  for (int i = 0; i < 6; ++i) {
+    device.PlayFrame(frame);
+    EXPECT_LE(device.Pending(), device.Lead());
+  }
+  // Four of the six frames had to be played before the last one fitted.
+  EXPECT_GE(std::chrono::steady_clock::now() - before, 78ms);
+}
+
 TEST(AudioDeviceTest, ClearDropsWhatWasNotPlayed) {
   AudioDevice device;
   device.Queue(Ramp(44100));

@@ -86,6 +86,7 @@ TEST_F(EngineSongTest, SoundCardHearsWhatTheExportWrites) {
     {
       AudioDevice device;
       ASSERT_EQ(device.Open(), "");
+      device.SetLead(AudioDevice::kSampleRate / 2);  // a busy test machine must not starve it
       PlayerSettings settings;
       settings.engineIndex = song_->EngineIndex();
       settings.song = song_.get();

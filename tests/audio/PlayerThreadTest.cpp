@@ -124,6 +124,7 @@ TEST(PlayerThreadTest, DeviceReceivesExactlyWhatTheEmulatorProduces) {
     {
       AudioDevice device;
       ASSERT_EQ(device.Open(), "");
+      device.SetLead(AudioDevice::kSampleRate / 2);  // a busy test machine must not starve it
       TPlayerThread thread(device, LoadedToneEmu(), {}, {});
       thread.Start();
       while (thread.SamplesPlayed() < 40 * kSamplesPerFrame) std::this_thread::sleep_for(10ms);
@@ -155,6 +156,7 @@ TEST(PlayerThreadTest, PatternModeGoesSilentWhenThePatternStartsOver) {
     {
       AudioDevice device;
       ASSERT_EQ(device.Open(), "");
+      device.SetLead(AudioDevice::kSampleRate / 2);  // a busy test machine must not starve it
       Recorder recorder(device);
       PlayerSettings settings;
       settings.patternMode = true;
