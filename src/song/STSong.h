@@ -29,6 +29,8 @@ inline constexpr int kSvgOrnamentCount = 32;
 inline constexpr int kMaxPatternNameLength = 64;  // what the editor allows
 // Longest Title or Author that a song file reads back whole.
 inline constexpr int kMaxInfoTextLength = 1017;
+// A song file is well under a megabyte; anything beyond this is refused unread.
+inline constexpr std::int64_t kMaxSongFileBytes = 64 << 20;
 inline constexpr int kMinTempo = 1;
 inline constexpr int kMaxTempo = 20;
 
