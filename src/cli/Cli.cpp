@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/CmdAsm.h"
 #include "cli/CmdInfo.h"
 
 namespace trillix::cli {
@@ -9,8 +10,8 @@ namespace trillix::cli {
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App app{"Trillix command line: inspect, compile and render beeper songs", "trillix-cli"};
   app.require_subcommand(1);
-  int status = 0;
-  AddInfoCommand(app, out, err, status);
+  AddAsmCommand(app, out, err);
+  AddInfoCommand(app, out, err);
 
   // CLI11 parses from the back of the vector.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -19,7 +20,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   } catch (const CLI::ParseError& e) {
     return app.exit(e, out, err);
   }
-  return status;
+  return 0;
 }
 
 }  // namespace trillix::cli
