@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/CmdAsm.h"
+#include "cli/CmdInfo.h"
 #include "cli/CmdPlay.h"
 #include "cli/CmdRender.h"
 
@@ -10,9 +12,10 @@ namespace trillix::cli {
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App app{"Trillix command line: inspect, compile and render beeper songs", "trillix-cli"};
   app.require_subcommand(1);
-  int status = 0;
-  AddRenderCommand(app, out, err, status);
-  AddPlayCommand(app, out, err, status);
+  AddAsmCommand(app, out, err);
+  AddInfoCommand(app, out, err);
+  AddRenderCommand(app, out, err);
+  AddPlayCommand(app, out, err);
 
   // CLI11 parses from the back of the vector.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -21,7 +24,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   } catch (const CLI::ParseError& e) {
     return app.exit(e, out, err);
   }
-  return status;
+  return 0;
 }
 
 }  // namespace trillix::cli

@@ -1,5 +1,7 @@
 #include "cli/CmdPlay.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -121,14 +123,16 @@ int Play(const PlayArguments& args, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-void AddPlayCommand(CLI::App& app, std::ostream& out, std::ostream& err, int& exitStatus) {
+void AddPlayCommand(CLI::App& app, std::ostream& out, std::ostream& err) {
   auto args = std::make_shared<PlayArguments>();
   CLI::App* command = app.add_subcommand("play", "Play a song through the sound card; Ctrl+C stops");
   command->add_option("song", args->song, "The song file (.kxsong)")->required();
   auto* from = command->add_option("--from", args->from, "Start at this song position (counted from 0)");
   command->add_option("--pattern", args->pattern, "Play this one pattern once instead of the song")->excludes(from);
   command->add_option("--seconds", args->seconds, "Stop after this many seconds")->check(CLI::Range(0.0, 7 * 86400.0));
-  command->callback([args, &out, &err, &exitStatus] { exitStatus = Play(*args, out, err); });
+  command->callback([args, &out, &err] {
+    if (const int status = Play(*args, out, err); status != 0) throw CLI::RuntimeError(status);
+  });
 }
 
 }  // namespace trillix::cli

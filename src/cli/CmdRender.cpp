@@ -1,5 +1,7 @@
 #include "cli/CmdRender.h"
 
+#include <CLI/CLI.hpp>
+
 #include <unistd.h>
 
 #include <atomic>
@@ -98,14 +100,16 @@ int Render(const RenderArguments& args, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-void AddRenderCommand(CLI::App& app, std::ostream& out, std::ostream& err, int& exitStatus) {
+void AddRenderCommand(CLI::App& app, std::ostream& out, std::ostream& err) {
   auto args = std::make_shared<RenderArguments>();
   CLI::App* command = app.add_subcommand("render", "Render a song to a WAV file (44100 Hz, 8-bit mono)");
   command->add_option("song", args->song, "The song file (.kxsong)")->required();
   command->add_option("-o,--output", args->output, "The WAV file to write")->required();
   command->add_option("--seconds", args->seconds,
                       "Record this many seconds, looping the song (default: one pass, no loop)");
-  command->callback([args, &out, &err, &exitStatus] { exitStatus = Render(*args, out, err); });
+  command->callback([args, &out, &err] {
+    if (const int status = Render(*args, out, err); status != 0) throw CLI::RuntimeError(status);
+  });
 }
 
 }  // namespace trillix::cli
