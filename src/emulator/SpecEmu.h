@@ -7,6 +7,7 @@
 #include <string>
 
 #include "emulator/EngineImage.h"
+#include "emulator/FrameTiming.h"
 #include "emulator/Z80Registers.h"
 
 namespace trillix {
@@ -14,10 +15,6 @@ namespace trillix {
 class TSTSong;
 class TPattern;
 class TSvgPatternFx;
-
-constexpr std::int32_t kTStatesPerFrame = 69888;
-constexpr std::size_t kSamplesPerFrame = 882;
-constexpr std::int32_t kTStatesPerSample = 79;
 
 using FrameSamples = std::span<const std::uint8_t, kSamplesPerFrame>;
 
@@ -60,7 +57,8 @@ class TSpecEmu {
   TEmuEvent OnPatternStart;
   TEmuEvent OnTick;
 
-  // Receives the 882 samples of each finished frame unless WAV capture is on.
+  // Receives the 882 samples of each finished frame unless WAV capture is on. Real-time
+  // playback queues them on the sound device and then waits with a FramePacer.
   using FrameSink = std::function<void(FrameSamples)>;
   void SetFrameSink(FrameSink sink);
   // The samples of the frame finished last (with volume, or without it while capturing).
