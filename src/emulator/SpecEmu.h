@@ -13,8 +13,8 @@
 namespace trillix {
 
 class TSTSong;
-class TPattern;
-class TSvgPatternFx;
+struct TPattern;
+struct TSvgPatternFx;
 
 using FrameSamples = std::span<const std::uint8_t, kSamplesPerFrame>;
 
