@@ -22,26 +22,37 @@ void ReportRealTime(benchmark::State& state) {
       static_cast<double>(state.iterations()) * kFrameSeconds, benchmark::Counter::kIsRate);
 }
 
-// A two-tone beeper loop of the kind the players run: toggle, count down, repeat.
+// A beeper loop of the kind the players run: toggle, count down, repeat. With argument 1
+// the loop carries a tick hook and pattern-start hooks elsewhere, as an engine image does.
 void BM_ToneLoop(benchmark::State& state) {
+  EngineImage image;
+  const std::vector<std::uint8_t> code = {0xF3,              // 8000 DI
+                                          0x3E, 0x10,        // 8001 LD A,10h
+                                          0xD3, 0xFE,        // 8003 loop: OUT (0FEh),A
+                                          0xEE, 0x10,        // 8005 XOR 10h
+                                          0x06, 0x20,        // 8007 LD B,32
+                                          0x10, 0xFE,        // 8009 wait: DJNZ wait
+                                          0x0D,              // 800B DEC C
+                                          0x20, 0xF5,        // 800C JR NZ,loop
+                                          0x0E, 0x40,        // 800E LD C,64
+                                          0x18, 0xF1};       // 8010 JR loop
+  std::copy(code.begin(), code.end(), image.memory.begin() + 0x8000);
+  int ticks = 0;
+  if (state.range(0)) {
+    image.tickHooks = {0x800E};
+    image.patternStartHooks = {0x8100, 0x8200};
+  }
   TSpecEmu emu;
-  LoadAt(emu, 0x8000, {0xF3,              //        DI
-                       0x3E, 0x10,        //        LD A,10h
-                       0xD3, 0xFE,        // loop:  OUT (0FEh),A
-                       0xEE, 0x10,        //        XOR 10h
-                       0x06, 0x20,        //        LD B,32
-                       0x10, 0xFE,        // wait:  DJNZ wait
-                       0x0D,              //        DEC C
-                       0x20, 0xF5,        //        JR NZ,loop
-                       0x0E, 0x40,        //        LD C,64
-                       0x18, 0xF1});      //        JR loop
+  emu.LoadEngineImage(image, 0);
+  emu.OnTick = {[](void* n) { ++*static_cast<int*>(n); }, &ticks};
   emu.Regs().pc = 0x8000;
   emu.Regs().sp = 0x7FF0;
   for (auto _ : state) emu.Run(true);
   benchmark::DoNotOptimize(emu.LastFrame().data());
+  benchmark::DoNotOptimize(ticks);
   ReportRealTime(state);
 }
-BENCHMARK(BM_ToneLoop);
+BENCHMARK(BM_ToneLoop)->Arg(0)->Arg(1);
 
 // The 48K ROM playing notes through its own BEEP routine, after booting from reset.
 void BM_RomBeep(benchmark::State& state) {

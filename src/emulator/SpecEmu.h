@@ -76,8 +76,8 @@ class TSpecEmu {
   // switches capture off. Returns false, with capture off and the name cleared, when the
   // file cannot be created.
   bool StartWavCapture(const std::string& fileName);
-  // Fills in the header's size fields and closes the file.
-  bool FinishWavCapture();  // false if writing failed
+  // Fills in the header's size fields and closes the file; false if writing failed.
+  bool FinishWavCapture();
   bool WavCaptureActive() const;
   const std::string& WavCaptureFileName() const;
   std::uint32_t WavBytesWritten() const;
