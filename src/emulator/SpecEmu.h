@@ -58,7 +58,7 @@ class TSpecEmu {
   TEmuEvent OnTick;
 
   // Receives the 882 samples of each finished frame unless WAV capture is on. Real-time
-  // playback queues them on the sound device and then waits with a FramePacer.
+  // playback queues them on the sound device and paces itself there.
   using FrameSink = std::function<void(FrameSamples)>;
   void SetFrameSink(FrameSink sink);
   // The samples of the frame finished last (with volume, or without it while capturing).
