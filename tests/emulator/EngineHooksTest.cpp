@@ -101,11 +101,14 @@ TEST(EngineHooks, ChannelStartMovesTheRecordToTheStartPosition) {
       {"position 2", 2, false, {0x44, 0x55, 0xEE, 0xEE, 4}},
       {"position 3", 3, false, {0x66, 0x77, 0xEE, 0xEE, 6}},
       {"a tick at the same place wins", 2, true, {0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+      {"an absurd position wraps like an address", 0x7FFFFFFF, false, {0xA5, 0x5A, 0xEE, 0xEE, 0xFE}},
   };
   for (const auto& c : cases) {
     EngineImage image = ImageWith(0x8000, setup);
     const std::vector<std::uint8_t> list = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77};
     for (std::size_t i = 0; i < list.size(); ++i) image.memory[0x9000 + i] = list[i];
+    image.memory[0x8FFE] = 0xA5;  // just before the list
+    image.memory[0x8FFF] = 0x5A;
     for (int i = 0; i < 5; ++i) image.memory[0xA000 + i] = 0xEE;
     image.channelStartHooks = {0x8007};
     if (c.alsoTick) image.tickHooks = {0x8007};
