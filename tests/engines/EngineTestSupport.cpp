@@ -55,6 +55,14 @@ Machine::Machine() {
   emu.Poke(kReturnTrap + 1, 0xFE);
 }
 
+void Machine::BootRom() {
+  constexpr int kBootFrames = 150;  // the memory test and the start-up take about 1.5 s
+  emu.Regs().pc = 0;
+  for (int frame = 0; frame < kBootFrames; ++frame) emu.Run(true);
+  now += static_cast<std::uint64_t>(kBootFrames) * kTStatesPerFrame;
+  RunUntil([&] { return emu.Regs().iff1; }, kTStatesPerFrame);  // as BASIC calls USR
+}
+
 void Machine::Load(const AssembledProgram& program, std::uint16_t address) {
   for (std::size_t i = 0; i < program.bytes.size() && address + i < 0x10000; ++i)
     emu.Poke(static_cast<std::uint16_t>(address + i), program.bytes[i]);

@@ -51,6 +51,8 @@ class Machine {
   std::vector<std::uint64_t> edges;    // times of speaker level changes
   std::vector<std::uint64_t> patternStarts, ticks;  // times of the emulator's events
 
+  // Runs the ROM from reset until BASIC waits for a key, so its system variables are set.
+  void BootRom();
   void Load(const AssembledProgram& program, std::uint16_t address);
   // Calls address with a return address at the trap; SP as given.
   void Call(std::uint16_t address, std::uint16_t sp = 0x7FF0);
