@@ -52,9 +52,9 @@ const ConformanceEngine kEngines[] = {
      "PLAYNOTE"},
     {"RMB",
       // Middle C on both channels, one pair of beeps per row: five cycles (1/50 s) each,
-     // after about 0.018 s that the ROM's calculator and BEEP spend on the pitch.
+     // after about 58000 T-states that the ROM's calculator and BEEP spend on the pitch.
      [](TSTSong& s) { test::SetPattern(s, 0, 16, {{101, 101}, {101, 101}, {101, 101}}); },
-     {2 * (69888.0 + 0.018 * 3494400), 0.05, 20},
+     {2 * (69888.0 + 58000), 0.05, 20},
      "PLAYNOTE",
      true},
 };
