@@ -93,12 +93,18 @@ void Machine::StartImage() {
 }
 
 void Machine::Step() {
-  const std::int32_t before = emu.Regs().countdown;
-  const std::uint8_t level = emu.BeeperLevel();
-  emu.Run(false);
-  const std::int32_t after = emu.Regs().countdown;
   const std::uint64_t start = now;
-  now += static_cast<std::uint64_t>(after > before ? before - after + kTStatesPerFrame : before - after);
+  const std::uint8_t level = emu.BeeperLevel();
+  // A frame that is used up ends first (taking the interrupt when enabled); then one
+  // instruction runs.
+  for (bool instructionRan = false; !instructionRan;) {
+    const std::int32_t before = emu.Regs().countdown;
+    instructionRan = before > 0;
+    emu.Run(false);
+    const std::int32_t after = emu.Regs().countdown;
+    now += static_cast<std::uint64_t>(after > before ? before - after + kTStatesPerFrame
+                                                     : before - after);
+  }
   if (emu.BeeperLevel() != level) edges.push_back(start);
 }
 

@@ -60,6 +60,7 @@ class Machine {
   // Runs the emulator's engine image with the events recorded (PC = 0x8000, SP = 0x7FF0).
   void StartImage();
 
+  // Runs one instruction (ending the frame first when it is used up).
   void Step();
   // Steps until done() or until limit T-states have passed; true when done() held.
   bool RunUntil(const std::function<bool()>& done, std::uint64_t limit);
