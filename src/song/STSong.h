@@ -29,6 +29,8 @@ inline constexpr int kSvgOrnamentCount = 32;
 inline constexpr int kMaxPatternNameLength = 64;  // what the editor allows
 // Longest Title or Author that a song file reads back whole.
 inline constexpr int kMaxInfoTextLength = 1017;
+// A song file is well under a megabyte; anything beyond this is refused unread.
+inline constexpr std::int64_t kMaxSongFileBytes = 64 << 20;
 inline constexpr int kMinTempo = 1;
 inline constexpr int kMaxTempo = 20;
 
@@ -64,6 +66,8 @@ inline constexpr int kAboutTuneImage = 6;  // emulator image only, never a song'
 
 inline constexpr std::array<std::string_view, kEngineCount> kEngineIds{"SFX", "TMB", "MSD",
                                                                        "P1D", "P1S", "SVG"};
+inline constexpr std::array<std::string_view, kEngineCount> kEngineNames{
+    "Special FX", "The Music Box", "The Music Studio", "Phaser1, Digital Drums", "Phaser1, Synth Drums", "Savage"};
 inline constexpr std::string_view kRomBeepId = "RMB";  // compile target only
 
 // Index of one of the six ids (exact, upper case), or -1.

@@ -5,7 +5,6 @@
 #include <array>
 #include <charconv>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "song/ByteReader.h"
@@ -96,15 +95,12 @@ class SongFileReader {
   // A count or length from the file, accepted only within 0..limit.
   static bool Fits(std::int32_t value, int limit) { return value >= 0 && value <= limit; }
 
-  template <typename T>
-  void ReadColumn(RowColumn<T>& column, int rows) {
-    for (int row = 1; row <= rows; ++row) {
-      if constexpr (sizeof(T) == 1) {
-        in_.ReadBytes(std::span<std::uint8_t>(&column[row], 1));
-      } else {
-        in_.ReadUInt16(column[row]);
-      }
-    }
+  // Rows 1..rows (rows already checked against the column's size).
+  void ReadColumn(RowColumn<std::uint8_t>& column, int rows) {
+    in_.ReadBytes(std::span(column.Items).first(static_cast<std::size_t>(rows)));
+  }
+  void ReadColumn(RowColumn<std::uint16_t>& column, int rows) {
+    for (int row = 1; row <= rows; ++row) in_.ReadUInt16(column[row]);
   }
 
   KeyOutcome Title(const std::string& value) {
@@ -241,11 +237,13 @@ bool TSTSong::LoadFromBytes(std::span<const std::uint8_t> bytes) {
 
 bool TSTSong::LoadFromFile(const std::filesystem::path& path) {
   Clear();
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) return false;
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                        std::istreambuf_iterator<char>());
-  if (file.bad()) return false;
+  const std::streamoff size = file.tellg();
+  if (size < 0 || size > kMaxSongFileBytes) return false;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  file.seekg(0);
+  if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
   return LoadFromBytes(bytes);
 }
 
