@@ -171,7 +171,7 @@ TMainActions BuildMainMenus(QMainWindow& window) {
        {a.ImportVortex, a.ImportRipper, a.EditUndo, a.EditCopy, a.EditPaste, a.PatternCopy,
         a.PatternTranspose, a.PatternSwap, a.PatternAppend, a.PatternExpand2, a.PatternExpand3,
         a.PatternShrink2, a.PatternShrink3, a.SongTranspose, a.SongAdjustTempo, a.Compile,
-        a.ExportWav, a.SongInfo, a.Options, a.About, a.PlaySong, a.PlayPattern, a.PlayFromCurrent}) {
+        a.ExportWav, a.SongInfo, a.Options, a.About}) {
     pending->setEnabled(false);
   }
   return a;

@@ -63,7 +63,6 @@ QSpinBox* UpDown(QWidget* parent, const char* name, int min, int max, int value,
   box->setRange(min, max);
   box->setValue(value);
   box->setKeyboardTracking(false);  // a typed number counts when the box is left
-  box->setReadOnly(false);
   if (readOnly) box->findChild<QLineEdit*>()->setReadOnly(true);
   return box;
 }
@@ -161,6 +160,7 @@ QFrame* EditorPanel(QWidget* parent, const char* name, const QString& heading) {
 
 QWidget* BuildSideColumn(QWidget* parent, TMainPanels& p) {
   auto* column = new QWidget(parent);
+  column->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);  // the grids take the room
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
   p.KeysPanel = Panel(column, "pnlKeys");

@@ -14,6 +14,8 @@
 #include <QSpinBox>
 #include <QUrl>
 
+#include "emulator/AudioDevice.h"
+#include "emulator/SpecEmu.h"
 #include "song/STSong.h"
 #include "ui/Cp1252.h"
 #include "ui/EngineLayouts.h"
@@ -22,6 +24,7 @@
 #include "ui/MRUList.h"
 #include "ui/PatternGridModel.h"
 #include "ui/PianoWidget.h"
+#include "ui/PlaybackControl.h"
 #include "ui/RegSettings.h"
 #include "ui/SettingsStore.h"
 #include "ui/SongLayoutModel.h"
@@ -36,6 +39,7 @@ constexpr int kRecentFilesShown = 5;
 constexpr int kDefaultAutoIncrementIndex = 1;
 constexpr int kKeyLayoutGap = 10;
 const QSize kDefaultSize{980, 690};
+const QString kNothingToPlay = QStringLiteral("The song contains no patterns. There is nothing to play.");
 constexpr auto kWindowGroup = "Window";
 constexpr auto kGeometryKey = "Geometry";
 
@@ -50,6 +54,14 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   settings_ = std::make_unique<TRegSettings>();
   prompts_ = setup.Prompts ? std::move(setup.Prompts) : std::make_unique<TDialogPrompts>(this);
   session_ = std::make_unique<TSongSession>(*prompts_, *recentFiles_);
+  // Without a sound card the device stays silent and playback still keeps time.
+  audio_ = std::make_unique<AudioDevice>();
+  if (const std::string failure = audio_->Open(); !failure.empty()) {
+    prompts_->Warn(QString::fromStdString(failure));
+  }
+  previewEmu_ = std::make_unique<TSpecEmu>();
+  previewEmu_->LoadEngineImage(kEngineSFX);
+  playback_ = std::make_unique<TPlaybackControl>(*audio_, Song());
 
   actions_ = BuildMainMenus(*this);
   panels_ = BuildMainPanels(*this);
@@ -93,7 +105,13 @@ void TSTMainWnd::ConnectActions() {
       session->OpenRecent(item->data().toString().trimmed());
     }
   });
+  connect(actions_.PlaySong, &QAction::triggered, this, &TSTMainWnd::PlaySong);
+  connect(actions_.PlayPattern, &QAction::triggered, this, &TSTMainWnd::PlayPattern);
+  connect(actions_.PlayFromCurrent, &QAction::triggered, this, &TSTMainWnd::PlayFromCurrent);
   connect(actions_.PlayStop, &QAction::triggered, this, &TSTMainWnd::Stop);
+  connect(playback_.get(), &TPlaybackControl::positionStarted, this, &TSTMainWnd::FollowLayoutPosition);
+  connect(playback_.get(), &TPlaybackControl::playRowChanged, this, &TSTMainWnd::MovePlayRow);
+  connect(playback_.get(), &TPlaybackControl::finished, this, &TSTMainWnd::RestoreEditingCursor);
   for (QAction* item : actions_.Engines) {
     connect(item, &QAction::triggered, this, [this, item] { SelectEngine(item->data().toInt()); });
   }
@@ -133,10 +151,12 @@ void TSTMainWnd::ConnectPanels() {
           &TSTMainWnd::UpdatePianoMarkers);
 
   // While playing, the cursor may only sit in the play row and the playing position.
-  p.PatternGrid->SetCellFilter(
-      [this](const QModelIndex& index) { return stopped_ || index.row() + 1 == follower_.PlayRow(); });
-  p.LayoutGrid->SetCellFilter(
-      [this](const QModelIndex& index) { return stopped_ || index.column() == follower_.SongPosition(); });
+  p.PatternGrid->SetCellFilter([this](const QModelIndex& index) {
+    return Stopped() || index.row() + 1 == playback_->PlayRow();
+  });
+  p.LayoutGrid->SetCellFilter([this](const QModelIndex& index) {
+    return Stopped() || index.column() == playback_->SongPosition();
+  });
 }
 
 void TSTMainWnd::showEvent(QShowEvent* event) {
@@ -203,6 +223,7 @@ void TSTMainWnd::SelectEngine(int engine) {
   Stop();
   if (engine < 0 || engine >= kEngineCount) engine = kEngineSFX;
   engine_ = engine;
+  previewEmu_->LoadEngineImage(engine);
   Song().SetEngine(kEngineIds[static_cast<std::size_t>(engine)]);
   actions_.Engines[engine]->setChecked(true);
   patternModel_->SetEngine(engine);
@@ -302,7 +323,75 @@ void TSTMainWnd::RebuildRecentFiles() {
   RebuildRecentFileItems(*actions_.FileMenu, paths);
 }
 
-void TSTMainWnd::Stop() { stopped_ = true; }
+bool TSTMainWnd::Stopped() const { return playback_->Stopped(); }
+
+void TSTMainWnd::Stop() { playback_->Stop(); }
+
+void TSTMainWnd::PlaySong() { PlaySongFrom(0); }
+
+void TSTMainWnd::PlayFromCurrent() {
+  const QModelIndex selected = panels_.LayoutGrid->currentIndex();
+  PlaySongFrom(selected.isValid() ? selected.column() : 0);
+}
+
+void TSTMainWnd::PlaySongFrom(int position) {
+  Stop();
+  if (Song().LayoutLength <= 0) {
+    prompts_->Warn(kNothingToPlay);
+    return;
+  }
+  if (position >= Song().LayoutLength) return;
+  if (!savedCursor_) savedCursor_ = TGridCell{panels_.PatternGrid->currentIndex().row(),
+                                              panels_.PatternGrid->currentIndex().column()};
+  playback_->StartSong(previewEmu_->EngineIndex(), position);
+  FollowLayoutPosition(position);
+  EnterPlayDisplay();
+}
+
+void TSTMainWnd::PlayPattern() {
+  Stop();
+  if (!savedCursor_) savedCursor_ = TGridCell{panels_.PatternGrid->currentIndex().row(),
+                                              panels_.PatternGrid->currentIndex().column()};
+  playback_->StartPattern(previewEmu_->EngineIndex(), PatternNumber());
+  EnterPlayDisplay();
+}
+
+// While playing, the pattern grid selects whole rows, which shows the play row.
+void TSTMainWnd::EnterPlayDisplay() {
+  panels_.PatternGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  MovePlayRow(1);
+  panels_.PatternGrid->setFocus();
+}
+
+void TSTMainWnd::MovePlayRow(int row) {
+  const int column = std::max(panels_.PatternGrid->currentIndex().column(), 0);
+  panels_.PatternGrid->setCurrentIndex(patternModel_->index(row - 1, column));
+  UpdatePianoMarkers();
+}
+
+// Showing a layout position shows its pattern.
+void TSTMainWnd::FollowLayoutPosition(int position) {
+  if (position < 0 || position >= kLayoutSlots) return;
+  if (position < layoutModel_->columnCount()) {
+    const QModelIndex cell = layoutModel_->index(0, position);
+    if (panels_.LayoutGrid->currentIndex() == cell) {
+      OnLayoutCellSelected(cell);  // the pattern panel may show another pattern meanwhile
+    } else {
+      panels_.LayoutGrid->setCurrentIndex(cell);
+    }
+  } else if (Song().Layout[static_cast<std::size_t>(position)] != kLayoutEmpty) {
+    SetPatternNumber(Song().Layout[static_cast<std::size_t>(position)]);
+  }
+}
+
+void TSTMainWnd::RestoreEditingCursor() {
+  panels_.PatternGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
+  const TGridCell cell = TPlayFollower::RestoredCursor(
+      savedCursor_.value_or(TGridCell{}), patternModel_->rowCount(), patternModel_->columnCount());
+  savedCursor_.reset();
+  panels_.PatternGrid->setCurrentIndex(patternModel_->index(cell.Row, cell.Column));
+  UpdatePianoMarkers();
+}
 
 void TSTMainWnd::ShowKeyLayout() {
   // Below the lowest panel on the right: the engine editor when one is shown, else the keys.

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "ui/MainMenus.h"
 #include "ui/MainPanels.h"
@@ -14,14 +15,17 @@
 #include "ui/UserPrompts.h"
 
 namespace trillix {
+class AudioDevice;
+class TSpecEmu;
 class TSTSong;
-}
+}  // namespace trillix
 
 namespace trillix::ui {
 
 class TKeyLayoutWnd;
 class TMRUList;
 class TPatternGridModel;
+class TPlaybackControl;
 class TRegSettings;
 class TSongLayoutModel;
 class TSongSession;
@@ -60,8 +64,14 @@ class TSTMainWnd : public QMainWindow {
   // Rebuilds the grids after the options changed.
   void ApplyOptions();
 
+  // Playback: the whole song, the song from the selected layout position, the current
+  // pattern; Stop ends any of them at once.
+  void PlaySong();
+  void PlayFromCurrent();
+  void PlayPattern();
   void Stop();
-  bool Stopped() const { return stopped_; }
+  bool Stopped() const;
+  TPlaybackControl& Playback() { return *playback_; }
 
   // The keyboard layout window (created with the main window, shown on request).
   TKeyLayoutWnd& KeyLayoutWindow() { return *keyLayout_; }
@@ -85,11 +95,20 @@ class TSTMainWnd : public QMainWindow {
   void RebuildRecentFiles();
   void StorePatternLength(int length);
   void StorePatternTempo(int tempo);
+  void PlaySongFrom(int position);
+  void EnterPlayDisplay();
+  void MovePlayRow(int row);
+  void FollowLayoutPosition(int position);
+  void RestoreEditingCursor();
 
   std::unique_ptr<TMRUList> recentFiles_;
   std::unique_ptr<TRegSettings> settings_;
   std::unique_ptr<TUserPrompts> prompts_;
   std::unique_ptr<TSongSession> session_;
+  std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<TSpecEmu> previewEmu_;  // its engine is the one playback uses
+  // Declared after the song and the device it plays: it is stopped before they go.
+  std::unique_ptr<TPlaybackControl> playback_;
   TMainActions actions_;
   TMainPanels panels_;
   // Declared after the session: the grids' models go before the song they show.
@@ -100,8 +119,7 @@ class TSTMainWnd : public QMainWindow {
 
   int engine_ = 0;
   bool shown_ = false;
-  bool stopped_ = true;
-  TPlayFollower follower_;
+  std::optional<TGridCell> savedCursor_;  // the editing cursor while playback runs
 };
 
 }  // namespace trillix::ui

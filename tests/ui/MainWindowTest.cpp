@@ -16,6 +16,7 @@
 #include "song/STSong.h"
 #include "ui/GridView.h"
 #include "ui/MRUList.h"
+#include "ui/PlaybackControl.h"
 #include "ui/SongSession.h"
 #include "ui/frmKeyLayoutWnd.h"
 #include "ui/frmSTMainWnd.h"
@@ -433,38 +434,39 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.Find<QSpinBox>("udnOctave")->value(), 1);
   }
 
-  void menusAndShortcuts_data() {
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("shortcut");
-    QTest::addColumn<bool>("enabled");
-    QTest::newRow("save") << "mnuFileSave" << "&Save" << "Ctrl+S" << true;
-    QTest::newRow("exit") << "mnuFileExit" << "E&xit" << "" << true;
-    QTest::newRow("undo") << "mnuEditUndo" << "&Undo" << "Ctrl+Z" << false;
-    QTest::newRow("pattern copy") << "mnuPatternCopy" << "&Copy..." << "Ctrl+Shift+C" << false;
-    QTest::newRow("swap channels") << "mnuPatternSwapChannels" << "&Swap Channels..." << "Ctrl+Shift+W" << false;
-    QTest::newRow("expand x2") << "mnuPatternExpand2" << "x&2" << "Ctrl+Shift+E" << false;
-    QTest::newRow("shrink /2") << "mnuPatternShrink2" << "/&2" << "Ctrl+Shift+S" << false;
-    QTest::newRow("play song") << "mnuPlaySong" << "&Song" << "F5" << false;
-    QTest::newRow("play pattern") << "mnuPlayPattern" << "&Pattern" << "F4" << false;
-    QTest::newRow("stop") << "mnuPlayStop" << "S&top" << "F8" << true;
-    QTest::newRow("from current") << "mnuPlayFromCurrent" << "From &Current Position" << "F6" << false;
-    QTest::newRow("savage") << "mnuEngine5" << "Sa&vage" << "" << true;
-    QTest::newRow("compile") << "mnuCompile" << "&Compile Song..." << "" << false;
-    QTest::newRow("keyboard layout") << "mnuKeyLayout" << "&Keyboard layout" << "" << true;
-    QTest::newRow("online help") << "mnuOnlineHelp" << "&Online Help Contents" << "" << true;
-  }
-
   void menusAndShortcuts() {
-    QFETCH(QString, action);
-    QFETCH(QString, caption);
-    QFETCH(QString, shortcut);
-    QFETCH(bool, enabled);
+    struct TItem {
+      const char* Action;
+      const char* Caption;
+      const char* Shortcut;
+      bool Enabled;
+    };
+    const TItem items[] = {
+        {"mnuFileSave", "&Save", "Ctrl+S", true},
+        {"mnuFileExit", "E&xit", "", true},
+        {"mnuEditUndo", "&Undo", "Ctrl+Z", false},
+        {"mnuPatternCopy", "&Copy...", "Ctrl+Shift+C", false},
+        {"mnuPatternSwapChannels", "&Swap Channels...", "Ctrl+Shift+W", false},
+        {"mnuPatternExpand2", "x&2", "Ctrl+Shift+E", false},
+        {"mnuPatternShrink2", "/&2", "Ctrl+Shift+S", false},
+        {"mnuPlaySong", "&Song", "F5", true},
+        {"mnuPlayPattern", "&Pattern", "F4", true},
+        {"mnuPlayStop", "S&top", "F8", true},
+        {"mnuPlayFromCurrent", "From &Current Position", "F6", true},
+        {"mnuEngine5", "Sa&vage", "", true},
+        {"mnuCompile", "&Compile Song...", "", false},
+        {"mnuKeyLayout", "&Keyboard layout", "", true},
+        {"mnuOnlineHelp", "&Online Help Contents", "", true},
+    };
     auto w = OpenWindow();
-    auto* item = w.Find<QAction>(action.toLatin1().constData());
-    QCOMPARE(item->text(), caption);
-    QCOMPARE(item->shortcut().toString(), shortcut);
-    QCOMPARE(item->isEnabled(), enabled);
+    for (const TItem& expected : items) {
+      auto* item = w.Find<QAction>(expected.Action);
+      QCOMPARE(item->text(), QString(expected.Caption));
+      QCOMPARE(item->shortcut().toString(), QString(expected.Shortcut));
+      QCOMPARE(item->isEnabled(), expected.Enabled);
+    }
+    QCOMPARE(w.Find<QWidget>("sbnPlay")->toolTip(), QString("Play from start"));
+    QCOMPARE(w.Find<QWidget>("cboBeeperEngine")->toolTip(), QString("Beeper Engine"));
   }
 
   void keyboardLayoutWindow() {
@@ -489,6 +491,102 @@ class MainWindowTest : public QObject {
     QDesktopServices::unsetUrlHandler("https");
     QDesktopServices::unsetUrlHandler("http");
     QCOMPARE(catcher.Opened, QList<QUrl>{QUrl(TRILLIX_HELP_URL)});
+  }
+
+  void playSongFollowsTheLayoutAndStops() {
+    auto w = OpenWindow();
+    TSTSong& song = w.Window->Song();
+    song.SetLayoutEntry(0, 2);
+    song.SetLayoutEntry(1, 5);
+    song.LoopStart = 1;
+    for (int pattern : {2, 5}) {
+      song.Patterns[static_cast<std::size_t>(pattern)].Length = 2;
+      song.Patterns[static_cast<std::size_t>(pattern)].Chan1[1] = 18;
+    }
+    w.Window->SelectEngine(kEngineTMB);
+    w.Window->RefreshLayout();
+    auto* layout = w.Find<TGridView>("grdSong");
+    auto* grid = w.Find<TGridView>("grdPattern");
+    grid->setCurrentIndex(grid->model()->index(1, 3));
+    QSignalSpy positions(&w.Window->Playback(), &TPlaybackControl::positionStarted);
+    w.Trigger("mnuPlaySong");
+    QVERIFY(!w.Window->Stopped());
+    QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    QTRY_VERIFY_WITH_TIMEOUT(positions.size() >= 3, 15000);
+    QCOMPARE(positions.at(0).at(0).toInt(), 0);
+    QCOMPARE(positions.at(1).at(0).toInt(), 1);
+    QCOMPARE(positions.at(2).at(0).toInt(), 1);  // never back to position 0
+    QCOMPARE(layout->currentIndex().column(), 1);
+    QCOMPARE(w.Window->PatternNumber(), 5);
+    // The user cannot take the cursor away from the play row meanwhile.
+    QTest::mouseClick(layout->viewport(), Qt::LeftButton, {},
+                      layout->visualRect(layout->model()->index(0, 0)).center());
+    QCOMPARE(layout->currentIndex().column(), 1);
+
+    QTest::keyClick(w.Find<QLineEdit>("txtSongTitle"), Qt::Key_Space);  // space stops anywhere
+    QVERIFY(w.Window->Stopped());
+    QTRY_COMPARE(grid->selectionBehavior(), QAbstractItemView::SelectItems);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
+  }
+
+  void nothingToPlay() {
+    auto w = OpenWindow();
+    w.Window->Song().LayoutLength = 0;
+    w.Window->Song().Layout[0] = kLayoutEmpty;
+    w.Trigger("mnuPlaySong");
+    w.Trigger("mnuPlayFromCurrent");
+    QCOMPARE(w.Prompts->Warnings, QStringList(2, "The song contains no patterns. There is nothing to play."));
+    QVERIFY(w.Window->Stopped());
+    w.Trigger("mnuPlayPattern");  // a pattern plays without a layout
+    QVERIFY(!w.Window->Stopped());
+    w.Trigger("mnuPlayStop");
+    QVERIFY(w.Window->Stopped());
+  }
+
+  void playFromPastTheLayoutDoesNothing() {
+    auto w = OpenWindow();
+    for (int pos = 0; pos < 3; ++pos) w.Window->Song().SetLayoutEntry(pos, 0);
+    w.Window->RefreshLayout();
+    auto* layout = w.Find<TGridView>("grdSong");
+    layout->setCurrentIndex(layout->model()->index(0, 3));
+    w.Trigger("mnuPlayFromCurrent");
+    QVERIFY(w.Window->Stopped());
+    QVERIFY(w.Prompts->Warnings.isEmpty());
+    layout->setCurrentIndex(layout->model()->index(0, 2));
+    w.Trigger("mnuPlayFromCurrent");
+    QVERIFY(!w.Window->Stopped());
+    QCOMPARE(layout->currentIndex().column(), 2);
+  }
+
+  void patternPlaysOnceAndTheCursorReturns() {
+    auto w = OpenWindow();
+    w.Window->SelectEngine(kEngineTMB);
+    w.Window->Song().Patterns[0].Length = 3;
+    w.Window->Song().Patterns[0].Chan1[1] = 18;
+    w.Window->SetPatternNumber(0);
+    auto* grid = w.Find<TGridView>("grdPattern");
+    grid->setCurrentIndex(grid->model()->index(2, 2));
+    QList<int> rows;
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [&rows](const QModelIndex& now) { rows << now.row(); });
+    w.Trigger("mnuPlayPattern");
+    QTRY_VERIFY_WITH_TIMEOUT(w.Window->Stopped(), 15000);
+    QTRY_COMPARE(grid->selectionBehavior(), QAbstractItemView::SelectItems);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(2, 2));
+    QVERIFY2(rows.contains(1) && rows.contains(2), qPrintable(QString::number(rows.size())));
+  }
+
+  void restartingIgnoresTheOldPlayersEnd() {
+    auto w = OpenWindow();
+    w.Window->SelectEngine(kEngineTMB);
+    auto* grid = w.Find<TGridView>("grdPattern");
+    w.Trigger("mnuPlaySong");
+    w.Trigger("mnuPlaySong");  // the first player ends while the second starts
+    QTest::qWait(300);
+    QVERIFY(!w.Window->Stopped());
+    QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    w.Trigger("mnuPlayStop");
+    QTRY_COMPARE(grid->selectionBehavior(), QAbstractItemView::SelectItems);
   }
 
   void windowRemembersItsGeometry() {
