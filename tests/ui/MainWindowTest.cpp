@@ -70,11 +70,19 @@ struct TWindowUnderTest {
   }
 };
 
-TWindowUnderTest OpenWindow(const QStringList& arguments = {}) {
+const QString kNoSoundCard = QStringLiteral("Error initialising WaveOut device.");
+
+// Most tests run without a sound card (the device then keeps time silently, and opening
+// fails fast); they start without the message that reports it.
+TWindowUnderTest OpenWindow(const QStringList& arguments = {}, bool soundCard = false) {
+  qputenv("SDL_AUDIODRIVER", soundCard ? "dummy" : "no-such-driver");
   auto prompts = std::make_unique<TScriptedPrompts>();
   TWindowUnderTest w;
   w.Prompts = prompts.get();
   w.Window = std::make_unique<TSTMainWnd>(TMainWndSetup{std::move(prompts), arguments});
+  if (!soundCard && w.Prompts->Warnings.size() == 1 && w.Prompts->Warnings[0].startsWith(kNoSoundCard)) {
+    w.Prompts->Warnings.clear();
+  }
   w.Window->show();
   return w;
 }
@@ -493,8 +501,23 @@ class MainWindowTest : public QObject {
     QCOMPARE(catcher.Opened, QList<QUrl>{QUrl(TRILLIX_HELP_URL)});
   }
 
+  void startsWithoutASoundCard() {
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    auto prompts = std::make_unique<TScriptedPrompts>();
+    TScriptedPrompts& asked = *prompts;
+    TSTMainWnd window(TMainWndSetup{std::move(prompts), {}});
+    window.show();
+    QCOMPARE(asked.Warnings.size(), 1);
+    QVERIFY(asked.Warnings[0].startsWith(kNoSoundCard + "\r\n\r\n"));
+    window.SelectEngine(kEngineTMB);
+    window.PlayPattern();  // plays silently, in time
+    QVERIFY(!window.Stopped());
+    window.Stop();
+    QCOMPARE(asked.Warnings.size(), 1);
+  }
+
   void playSongFollowsTheLayoutAndStops() {
-    auto w = OpenWindow();
+    auto w = OpenWindow({}, true);
     TSTSong& song = w.Window->Song();
     song.SetLayoutEntry(0, 2);
     song.SetLayoutEntry(1, 5);
