@@ -1,5 +1,6 @@
 #include "ui/MainPanels.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFrame>
@@ -31,7 +32,7 @@ constexpr int kLayoutColumnWidth = 30;
 constexpr int kPatternNameLimit = 64;
 constexpr int kDefaultOctave = 3;
 constexpr int kDefaultAutoIncrement = 1;
-constexpr int kCellPadding = 10;
+constexpr int kCellPadding = 8;
 
 // The form behind the panels: a vertical gradient from black to blue in 256 bands.
 class TGradientBackground : public QWidget {
@@ -71,9 +72,10 @@ QLabel* Caption(QWidget* parent, const QString& text) { return new QLabel(text, 
 
 void StyleGrid(TGridView& grid) {
   const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  // Cells and row numbers line up in a fixed-width font; column captions are labels.
   grid.setFont(fixed);
-  grid.horizontalHeader()->setFont(fixed);
   grid.verticalHeader()->setFont(fixed);
+  grid.horizontalHeader()->setFont(QApplication::font());
   QPalette palette = grid.palette();
   palette.setColor(QPalette::Base, kGridBackgroundColour);
   palette.setColor(QPalette::Text, kGridTextColour);

@@ -38,7 +38,7 @@ namespace {
 constexpr int kRecentFilesShown = 5;
 constexpr int kDefaultAutoIncrementIndex = 1;
 constexpr int kKeyLayoutGap = 10;
-const QSize kDefaultSize{980, 690};
+const QSize kDefaultSize{1080, 700};
 const QString kNothingToPlay = QStringLiteral("The song contains no patterns. There is nothing to play.");
 constexpr auto kWindowGroup = "Window";
 constexpr auto kGeometryKey = "Geometry";
