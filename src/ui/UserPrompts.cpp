@@ -6,17 +6,17 @@
 namespace trillix::ui {
 namespace {
 
-QString RunFileDialog(QWidget* parent, const TFileDialogSpec& spec, bool save) {
-  QFileDialog dialog(parent, spec.Title);
-  dialog.setNameFilter(QtFileFilter(spec.Filter));
-  dialog.setDefaultSuffix(spec.DefaultSuffix);
+QString RunFileDialog(QWidget* parent, const TFileDialogSetup& setup, bool save) {
+  QFileDialog dialog(parent, setup.Title);
+  dialog.setNameFilter(QtFileFilter(setup.Filter));
+  dialog.setDefaultSuffix(setup.DefaultSuffix);
   if (save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
   } else {
     dialog.setFileMode(QFileDialog::ExistingFile);
   }
-  if (!spec.InitialPath.isEmpty()) dialog.selectFile(spec.InitialPath);
+  if (!setup.InitialPath.isEmpty()) dialog.selectFile(setup.InitialPath);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
 }
@@ -38,12 +38,12 @@ void TDialogPrompts::Inform(const QString& text) {
   QMessageBox::information(parent_, kAppTitle, text);
 }
 
-QString TDialogPrompts::ChooseFileToOpen(const TFileDialogSpec& spec) {
-  return RunFileDialog(parent_, spec, false);
+QString TDialogPrompts::ChooseFileToOpen(const TFileDialogSetup& setup) {
+  return RunFileDialog(parent_, setup, false);
 }
 
-QString TDialogPrompts::ChooseFileToSave(const TFileDialogSpec& spec) {
-  return RunFileDialog(parent_, spec, true);
+QString TDialogPrompts::ChooseFileToSave(const TFileDialogSetup& setup) {
+  return RunFileDialog(parent_, setup, true);
 }
 
 QString QtFileFilter(const QString& pairs) {

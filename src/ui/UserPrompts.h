@@ -13,7 +13,7 @@ inline const QString kAppTitle = QStringLiteral("Trillix");
 enum class TAnswer { Yes, No, Cancel };
 
 // A file dialog's settings; the filter uses the "Name (*.ext)|*.ext|..." pairs form.
-struct TFileDialogSpec {
+struct TFileDialogSetup {
   QString Title;
   QString Filter;
   QString DefaultSuffix;
@@ -28,9 +28,9 @@ class TUserPrompts {
   virtual void Warn(const QString& text) = 0;
   virtual void Inform(const QString& text) = 0;
   // The chosen path, or empty when the user cancels. Open requires an existing file.
-  virtual QString ChooseFileToOpen(const TFileDialogSpec& spec) = 0;
+  virtual QString ChooseFileToOpen(const TFileDialogSetup& setup) = 0;
   // Save asks before overwriting and requires the folder to exist.
-  virtual QString ChooseFileToSave(const TFileDialogSpec& spec) = 0;
+  virtual QString ChooseFileToSave(const TFileDialogSetup& setup) = 0;
 };
 
 // The real boxes and dialogs, captioned with the application title.
@@ -40,8 +40,8 @@ class TDialogPrompts : public TUserPrompts {
   TAnswer AskYesNoCancel(const QString& text) override;
   void Warn(const QString& text) override;
   void Inform(const QString& text) override;
-  QString ChooseFileToOpen(const TFileDialogSpec& spec) override;
-  QString ChooseFileToSave(const TFileDialogSpec& spec) override;
+  QString ChooseFileToOpen(const TFileDialogSetup& setup) override;
+  QString ChooseFileToSave(const TFileDialogSetup& setup) override;
 
  private:
   QWidget* parent_;

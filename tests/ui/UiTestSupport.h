@@ -37,8 +37,8 @@ class TScriptedPrompts : public TUserPrompts {
   QStringList Questions;
   QStringList Warnings;
   QStringList Informations;
-  QList<TFileDialogSpec> OpenDialogs;
-  QList<TFileDialogSpec> SaveDialogs;
+  QList<TFileDialogSetup> OpenDialogs;
+  QList<TFileDialogSetup> SaveDialogs;
 
   TAnswer AskYesNoCancel(const QString& text) override {
     Questions << text;
@@ -46,11 +46,11 @@ class TScriptedPrompts : public TUserPrompts {
   }
   void Warn(const QString& text) override { Warnings << text; }
   void Inform(const QString& text) override { Informations << text; }
-  QString ChooseFileToOpen(const TFileDialogSpec& spec) override {
+  QString ChooseFileToOpen(const TFileDialogSetup& setup) override {
     OpenDialogs << spec;
     return Take(FilesToOpen, QString());
   }
-  QString ChooseFileToSave(const TFileDialogSpec& spec) override {
+  QString ChooseFileToSave(const TFileDialogSetup& setup) override {
     SaveDialogs << spec;
     return Take(FilesToSave, QString());
   }
