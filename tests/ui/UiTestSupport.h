@@ -47,11 +47,11 @@ class TScriptedPrompts : public TUserPrompts {
   void Warn(const QString& text) override { Warnings << text; }
   void Inform(const QString& text) override { Informations << text; }
   QString ChooseFileToOpen(const TFileDialogSetup& setup) override {
-    OpenDialogs << spec;
+    OpenDialogs << setup;
     return Take(FilesToOpen, QString());
   }
   QString ChooseFileToSave(const TFileDialogSetup& setup) override {
-    SaveDialogs << spec;
+    SaveDialogs << setup;
     return Take(FilesToSave, QString());
   }
 
