@@ -48,6 +48,8 @@ class TSTMainWnd : public QMainWindow {
 
   TSTSong& Song();
   TSongSession& Session() { return *session_; }
+  // The menu and toolbar actions, for the commands that later dialogs connect.
+  const TMainActions& Actions() const { return actions_; }
   TRegSettings& Settings() { return *settings_; }
   bool Modified() const;
   void SetModified(bool modified);

@@ -17,6 +17,7 @@
 #include "ui/GridView.h"
 #include "ui/MRUList.h"
 #include "ui/PlaybackControl.h"
+#include "ui/RegSettings.h"
 #include "ui/SongSession.h"
 #include "ui/frmKeyLayoutWnd.h"
 #include "ui/frmSTMainWnd.h"
@@ -412,6 +413,21 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.Find<TGridView>("grdPattern")->model()->rowCount(), 40);
     layout->setCurrentIndex(layout->model()->index(0, 7));  // "..."
     QCOMPARE(w.Window->PatternNumber(), 5);
+  }
+
+  void optionsRebuildTheGrids() {
+    auto w = OpenWindow();
+    auto* layout = w.Find<TGridView>("grdSong");
+    auto* pattern = w.Find<TGridView>("grdPattern");
+    const int oneRowHeight = layout->height();
+    QVERIFY(!layout->horizontalHeader()->isVisible());
+    w.Window->Settings().SetShowLayoutColNumbers(true);
+    w.Window->Settings().SetPatternRowHex(true);
+    w.Window->ApplyOptions();
+    QVERIFY(layout->horizontalHeader()->isVisible());
+    QVERIFY(layout->height() > oneRowHeight);
+    QCOMPARE(layout->model()->headerData(255, Qt::Horizontal, Qt::DisplayRole).toString(), QString("255"));
+    QCOMPARE(pattern->model()->headerData(15, Qt::Vertical, Qt::DisplayRole).toString(), QString("0F"));
   }
 
   void patternPanelStoresLengthAndTempo() {
