@@ -2,11 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/CmdAsm.h"
+
 namespace trillix::cli {
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App app{"Trillix command line: inspect, compile and render beeper songs", "trillix-cli"};
   app.require_subcommand(1);
+  AddAsmCommand(app, out, err);
 
   // CLI11 parses from the back of the vector.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
