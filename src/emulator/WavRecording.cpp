@@ -10,7 +10,6 @@ namespace trillix {
 namespace {
 
 constexpr std::int64_t kSamplesPerSecond = 44100;
-constexpr std::uint64_t kWavHeaderBytes = 44;
 constexpr std::int64_t kMaxWavDataBytes = kMaxWavSeconds * kSamplesPerSecond;
 
 constexpr const char* kCannotCreateMessage =
@@ -92,7 +91,7 @@ WavExportResult RecordWav(TSpecEmu& emu, std::int64_t layoutLength, const std::f
   }
 
   const std::uint32_t dataBytes = emu.WavBytesWritten();
-  emu.FinishWavCapture();
+  const bool written = emu.FinishWavCapture();
 
   std::error_code ec;
   const auto discard = [&](WavExportResult result) {
@@ -104,9 +103,8 @@ WavExportResult RecordWav(TSpecEmu& emu, std::int64_t layoutLength, const std::f
                            "The song did not come back to its start within the longest WAV file."));
   }
   if (stopped == ExportStop::Discard) return discard({WavExportStatus::Discarded, 0, {}});
-  if (std::filesystem::file_size(temporary, ec) != kWavHeaderBytes + dataBytes || ec) {
-    return discard(Failure(WavExportStatus::WriteFailed,
-                           "Error writing the WAV file. The disk may be full."));
+  if (!written) {
+    return discard(Failure(WavExportStatus::WriteFailed, "Error writing the WAV file. The disk may be full."));
   }
   std::filesystem::rename(temporary, target, ec);
   if (ec) return discard(Failure(WavExportStatus::CannotCreate, kCannotCreateMessage));
