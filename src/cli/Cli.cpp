@@ -4,6 +4,8 @@
 
 #include "cli/CmdAsm.h"
 #include "cli/CmdInfo.h"
+#include "cli/CmdPlay.h"
+#include "cli/CmdRender.h"
 
 namespace trillix::cli {
 
@@ -12,6 +14,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   app.require_subcommand(1);
   AddAsmCommand(app, out, err);
   AddInfoCommand(app, out, err);
+  AddRenderCommand(app, out, err);
+  AddPlayCommand(app, out, err);
 
   // CLI11 parses from the back of the vector.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
