@@ -20,7 +20,7 @@ TPlayerThread::TPlayerThread(AudioDevice& device, std::unique_ptr<TSpecEmu> load
 TPlayerThread::~TPlayerThread() { Stop(); }
 
 void TPlayerThread::Start() {
-  if (started_) return;
+  if (started_ || stopRequested_) return;
   started_ = true;
   running_ = true;
   thread_ = std::thread(&TPlayerThread::Body, this);

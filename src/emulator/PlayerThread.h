@@ -62,8 +62,8 @@ class TPlayerThread {
   void Stop();
   bool IsRunning() const;
 
-  // Samples of this thread heard so far; after Stop, all it had heard (for tests and
-  // diagnostics).
+  // Samples of this thread heard so far, by the device's clock; after Stop, all it had
+  // heard.
   std::uint64_t SamplesPlayed() const;
 
  private:

@@ -31,7 +31,8 @@ enum class WavExportStatus {
   Discarded,      // stopped early on request; no file was written
   CannotCreate,   // the output file could not be created or put in place
   TooLong,        // the length does not fit in a WAV file
-  WriteFailed,    // the file came out shorter than what was recorded
+  NotPlaying,     // one pass: the player never started the song
+  WriteFailed,    // writing the file failed (a full disk, for instance)
 };
 
 struct WavExportResult {

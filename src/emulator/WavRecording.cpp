@@ -1,6 +1,7 @@
 #include "emulator/WavExport.h"
 
 #include <charconv>
+#include <optional>
 #include <random>
 
 #include "emulator/SpecEmu.h"
@@ -10,8 +11,10 @@ namespace trillix {
 namespace {
 
 constexpr std::int64_t kSamplesPerSecond = 44100;
-constexpr std::uint64_t kWavHeaderBytes = 44;
 constexpr std::int64_t kMaxWavDataBytes = kMaxWavSeconds * kSamplesPerSecond;
+// A player starts its first song position at once; one that has not after this long
+// is not playing the song, and a one-pass recording of it would never end.
+constexpr std::int64_t kSecondsToFirstStart = 10;
 
 constexpr const char* kCannotCreateMessage =
     "Unable to create output file. The file may be in use, or the target directory may be read only.";
@@ -68,15 +71,19 @@ WavExportResult RecordWav(TSpecEmu& emu, std::int64_t layoutLength, const std::f
   const std::int64_t seconds = options.seconds < 0 ? -options.seconds : options.seconds;
   const std::int64_t targetBytes = options.loop ? seconds * kSamplesPerSecond : kMaxWavDataBytes;
 
-  bool tooLong = false;
+  std::optional<WavExportResult> failure;
   ExportStop stopped = ExportStop::None;
   for (;;) {
     if (options.loop) {
       if (emu.WavBytesWritten() >= targetBytes) break;
     } else if (counter.starts > layoutLength) {
       break;
+    } else if (counter.starts == 0 && emu.WavBytesWritten() >= kSecondsToFirstStart * kSamplesPerSecond) {
+      failure = Failure(WavExportStatus::NotPlaying, "The engine's player did not start the song.");
+      break;
     } else if (emu.WavBytesWritten() + kSamplesPerFrame > static_cast<std::uint64_t>(kMaxWavDataBytes)) {
-      tooLong = true;  // the player never came back to its start
+      failure = Failure(WavExportStatus::TooLong,
+                        "The song did not come back to its start within the longest WAV file.");
       break;
     }
     stopped = stop != nullptr ? stop->load() : ExportStop::None;
@@ -92,21 +99,17 @@ WavExportResult RecordWav(TSpecEmu& emu, std::int64_t layoutLength, const std::f
   }
 
   const std::uint32_t dataBytes = emu.WavBytesWritten();
-  emu.FinishWavCapture();
+  const bool written = emu.FinishWavCapture();
 
   std::error_code ec;
   const auto discard = [&](WavExportResult result) {
     std::filesystem::remove(temporary, ec);
     return result;
   };
-  if (tooLong) {
-    return discard(Failure(WavExportStatus::TooLong,
-                           "The song did not come back to its start within the longest WAV file."));
-  }
+  if (failure) return discard(*failure);
   if (stopped == ExportStop::Discard) return discard({WavExportStatus::Discarded, 0, {}});
-  if (std::filesystem::file_size(temporary, ec) != kWavHeaderBytes + dataBytes || ec) {
-    return discard(Failure(WavExportStatus::WriteFailed,
-                           "Error writing the WAV file. The disk may be full."));
+  if (!written) {
+    return discard(Failure(WavExportStatus::WriteFailed, "Error writing the WAV file. The disk may be full."));
   }
   std::filesystem::rename(temporary, target, ec);
   if (ec) return discard(Failure(WavExportStatus::CannotCreate, kCannotCreateMessage));

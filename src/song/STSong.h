@@ -84,6 +84,9 @@ int NoteStep(int value);
 // "C#3", "R--" for a rest, "---" for empty or any value outside 0..254.
 std::string NoteName(int value);
 
+// "1".."13" for the drums 129..141, "-" for anything else.
+std::string DrumName(int value);
+
 // ---- Records ------------------------------------------------------------------------
 
 // A fixed array indexed from 1, as rows and ornament steps are counted.

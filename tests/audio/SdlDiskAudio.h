@@ -41,7 +41,10 @@ class SdlDiskAudio {
       : path_(std::filesystem::temp_directory_path() /
               ("trillix-disk-audio-" + std::to_string(getpid()) + "-" + std::to_string(counter_++) + ".raw")),
         driver_("SDL_AUDIODRIVER", "disk"),
-        file_("SDL_DISKAUDIOFILE", path_.string()) {}
+        file_("SDL_DISKAUDIOFILE", path_.string()),
+        // The disk driver takes a buffer every 40 ms instead of every 23 ms, so a busy
+        // test machine cannot starve it and splice underrun silence into the recording.
+        delay_("SDL_DISKAUDIODELAY", "40") {}
   ~SdlDiskAudio() {
     std::error_code ec;
     std::filesystem::remove(path_, ec);
@@ -58,6 +61,7 @@ class SdlDiskAudio {
   std::filesystem::path path_;
   ScopedEnv driver_;
   ScopedEnv file_;
+  ScopedEnv delay_;
 };
 
 }  // namespace trillix

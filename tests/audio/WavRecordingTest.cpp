@@ -129,6 +129,18 @@ TEST_F(WavRecordingTest, DiscardedOrImpossibleExportsLeaveTheTargetAsItWas) {
   EXPECT_EQ(FilesInDir().size(), 1u);
 }
 
+TEST_F(WavRecordingTest, OnePassOfAPlayerThatNeverStartsTheSongIsRefused) {
+  auto emu = std::make_unique<TSpecEmu>();
+  EngineImage silent = ToneImage();
+  silent.patternStartHooks.clear();
+  emu->LoadEngineImage(silent, 0);
+  emu->Regs().pc = 0x8000;
+  const WavExportResult result = RecordWav(*emu, 3, Target(), {});
+  EXPECT_EQ(result.status, WavExportStatus::NotPlaying);
+  EXPECT_EQ(result.message, "The engine's player did not start the song.");
+  EXPECT_TRUE(FilesInDir().empty());
+}
+
 TEST_F(WavRecordingTest, UncreatableFileIsReported) {
   auto emu = LoadedToneEmu();
   const WavExportResult result = RecordWav(*emu, 3, dir_ / "missing" / "song.wav", {.loop = true, .seconds = 1});
