@@ -48,17 +48,17 @@ constexpr std::array<TGridColumn, 13> kSavageColumns{{{"Chan 1", 40, F::Chan1},
                                                       {"Drum", 30, F::Drum}}};
 
 const std::array<TEngineLayout, kEngineCount> kLayouts{{
-    {QStringLiteral("Special &FX"), QStringLiteral("Special FX"), kSfxColumns,
+    {QStringLiteral("Special &FX"), kSfxColumns,
      TEngineEditor::None, false},
-    {QStringLiteral("The &Music Box"), QStringLiteral("The Music Box"), kTmbColumns,
+    {QStringLiteral("The &Music Box"), kTmbColumns,
      TEngineEditor::None, false},
-    {QStringLiteral("The Music &Studio"), QStringLiteral("The Music Studio"), kMsdColumns,
+    {QStringLiteral("The Music &Studio"), kMsdColumns,
      TEngineEditor::None, false},
-    {QStringLiteral("&Phaser1, Digital Drums"), QStringLiteral("Phaser1, Digital Drums"),
+    {QStringLiteral("&Phaser1, Digital Drums"),
      kPhaser1Columns, TEngineEditor::Phaser1, true},
-    {QStringLiteral("Phaser1, S&ynth Drums"), QStringLiteral("Phaser1, Synth Drums"),
+    {QStringLiteral("Phaser1, S&ynth Drums"),
      kPhaser1Columns, TEngineEditor::Phaser1, true},
-    {QStringLiteral("Sa&vage"), QStringLiteral("Savage"), kSavageColumns, TEngineEditor::Savage,
+    {QStringLiteral("Sa&vage"), kSavageColumns, TEngineEditor::Savage,
      false},
 }};
 

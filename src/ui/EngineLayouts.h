@@ -24,7 +24,6 @@ struct TGridColumn {
 
 struct TEngineLayout {
   QString MenuCaption;  // with the accelerator mark
-  QString ListCaption;  // the toolbar's engine list
   std::span<const TGridColumn> Columns;  // data columns 1..n (column 0 is the row number)
   TEngineEditor Editor;
   bool AuxIsPhaseReset;  // Chan1Aux reads "Reset" instead of its value

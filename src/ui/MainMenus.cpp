@@ -146,7 +146,7 @@ void BuildToolBar(QMainWindow& window, TMainActions& a) {
   a.EngineList = new QComboBox(&bar);
   a.EngineList->setObjectName(QStringLiteral("cboBeeperEngine"));
   a.EngineList->setToolTip(QStringLiteral("Beeper Engine"));
-  for (int engine = 0; engine < kEngineCount; ++engine) a.EngineList->addItem(EngineLayout(engine).ListCaption);
+  for (std::string_view name : kEngineNames) a.EngineList->addItem(QString::fromLatin1(name));
   bar.addWidget(a.EngineList);
   bar.addSeparator();
   AddToolButton(bar, a.Compile, "sbnCompileSong", QStringLiteral("Compile Song"),

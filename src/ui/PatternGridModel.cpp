@@ -10,11 +10,6 @@
 namespace trillix::ui {
 namespace {
 
-QString DrumText(std::uint8_t value) {
-  if (value > kDrumBase && value <= kDrumBase + kDrumCount) return QString::number(value - kDrumBase);
-  return QStringLiteral("-");
-}
-
 QString AuxText(std::uint8_t value, bool phaseReset) {
   if (value == kAuxEmpty) return QStringLiteral("-");
   return phaseReset ? QStringLiteral("Reset") : QString::number(value);
@@ -99,7 +94,7 @@ QString TPatternGridModel::CellText(int row, const TGridColumn& column) const {
     case TCellField::Chan2: return QString::fromStdString(NoteName(p.Chan2[row]));
     case TCellField::Chan1Aux: return AuxText(p.Chan1Aux[row], Layout().AuxIsPhaseReset);
     case TCellField::Chan2Aux: return AuxText(p.Chan2Aux[row], false);
-    case TCellField::Drum: return DrumText(p.Drum[row]);
+    case TCellField::Drum: return QString::fromStdString(DrumName(p.Drum[row]));
     case TCellField::Glis1: return EffectText(fx.Glis1[row]);
     case TCellField::Glis2: return EffectText(fx.Glis2[row]);
     case TCellField::Skew1: return EffectText(fx.Skew1[row]);

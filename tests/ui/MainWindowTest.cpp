@@ -490,7 +490,10 @@ class MainWindowTest : public QObject {
       QCOMPARE(item->isEnabled(), expected.Enabled);
     }
     QCOMPARE(w.Find<QWidget>("sbnPlay")->toolTip(), QString("Play from start"));
-    QCOMPARE(w.Find<QWidget>("cboBeeperEngine")->toolTip(), QString("Beeper Engine"));
+    auto* engines = w.Find<QComboBox>("cboBeeperEngine");
+    QCOMPARE(engines->toolTip(), QString("Beeper Engine"));
+    QCOMPARE(engines->count(), 6);
+    QCOMPARE(engines->itemText(3), QString("Phaser1, Digital Drums"));
   }
 
   void keyboardLayoutWindow() {
