@@ -15,6 +15,7 @@
 #include "UiTestSupport.h"
 #include "song/STSong.h"
 #include "ui/GridView.h"
+#include "ui/LoopStartStrip.h"
 #include "ui/MRUList.h"
 #include "ui/PlaybackControl.h"
 #include "ui/RegSettings.h"
@@ -413,6 +414,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.Find<TGridView>("grdPattern")->model()->rowCount(), 40);
     layout->setCurrentIndex(layout->model()->index(0, 7));  // "..."
     QCOMPARE(w.Window->PatternNumber(), 5);
+
+    // The loop pennant stands over position 1 and goes when that column scrolls away.
+    auto* strip = w.Find<TLoopStartStrip>("pbxLoopStart");
+    const QPoint column1 = layout->viewport()->mapTo(
+        w.Window.get(), layout->visualRect(layout->model()->index(0, 1)).topLeft());
+    QCOMPARE(strip->MarkerX(), strip->mapFrom(w.Window.get(), column1).x() + 2);
+    layout->scrollTo(layout->model()->index(0, 255));
+    QCOMPARE(strip->MarkerX(), -1);
   }
 
   void optionsRebuildTheGrids() {
