@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace trillix {
+
+// Labels of one assembly run: names compared exactly (case-sensitive), kept in order of
+// definition, found through a hash index.
+class LabelTable {
+ public:
+  enum class AddResult { Ok, Empty, Duplicate };
+
+  // Trims the name; an empty name or one already present is refused.
+  AddResult Add(std::string_view name, std::int32_t value);
+  std::optional<std::int32_t> Find(std::string_view name) const;
+  void Clear();
+
+  // (name, value) in order of definition.
+  const std::vector<std::pair<std::string, std::int32_t>>& Entries() const { return entries_; }
+  std::size_t Count() const { return entries_.size(); }
+
+ private:
+  std::vector<std::pair<std::string, std::int32_t>> entries_;
+  std::unordered_map<std::string, std::int32_t> index_;
+};
+
+}  // namespace trillix

@@ -1,0 +1,113 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "emulator/EngineImage.h"
+#include "emulator/Z80Registers.h"
+
+namespace trillix {
+
+class TSTSong;
+class TPattern;
+class TSvgPatternFx;
+
+constexpr std::int32_t kTStatesPerFrame = 69888;
+constexpr std::size_t kSamplesPerFrame = 882;
+constexpr std::int32_t kTStatesPerSample = 79;
+
+using FrameSamples = std::span<const std::uint8_t, kSamplesPerFrame>;
+
+// An emulator event: a plain callback with the context pointer it was assigned with.
+struct TEmuEvent {
+  void (*handler)(void* context) = nullptr;
+  void* context = nullptr;
+  void operator()() const {
+    if (handler) handler(context);
+  }
+};
+
+// The emulated 48K Spectrum: Z80, 64 KB memory (0x0000-0x3FFF write protected for the
+// processor), the beeper on even ports, a 50 Hz frame with the maskable interrupt at its
+// end, and a sampler that turns each frame into 882 unsigned 8-bit samples at 44100 Hz.
+class TSpecEmu {
+ public:
+  TSpecEmu();
+  ~TSpecEmu();
+  TSpecEmu(const TSpecEmu&) = delete;
+  TSpecEmu& operator=(const TSpecEmu&) = delete;
+
+  // Processor state; set PC and SP here before the first Run.
+  Z80Registers& Regs();
+  const Z80Registers& Regs() const;
+
+  // Raw memory access for loaders and tests; Poke writes anywhere, ROM area included.
+  std::uint8_t Peek(std::uint16_t address) const;
+  void Poke(std::uint16_t address, std::uint8_t value);
+  std::array<std::uint8_t, 0x10000>& Memory();
+  const std::array<std::uint8_t, 0x10000>& Memory() const;
+
+  // With toFrameEnd, runs until the frame's T-states are used up and then ends the frame
+  // (interrupt, samples to the sink or the WAV capture); otherwise runs one instruction,
+  // or only the end of the frame when its T-states are already used up.
+  void Run(bool toFrameEnd);
+
+  // Events, fired synchronously before the instruction at the loaded image's hooks.
+  // A handler must not call Run.
+  TEmuEvent OnPatternStart;
+  TEmuEvent OnTick;
+
+  // Receives the 882 samples of each finished frame unless WAV capture is on.
+  using FrameSink = std::function<void(FrameSamples)>;
+  void SetFrameSink(FrameSink sink);
+  // The samples of the frame finished last (with volume, or without it while capturing).
+  FrameSamples LastFrame() const;
+
+  // Percentage 0-100; other values are ignored.
+  void SetVolume(int percent);
+  int Volume() const;
+  std::uint8_t BeeperLevel() const;  // 128 low, 159 high
+  // Forgets the samples gathered so far in this frame: the rest of the frame is sampled
+  // from the start of its block, and what is not reached stays silent.
+  void ClearSampleBuffer();
+
+  // Starts writing frames to a WAV file (closing any capture still open); an empty name
+  // switches capture off. Returns false, with capture off and the name cleared, when the
+  // file cannot be created.
+  bool StartWavCapture(const std::string& fileName);
+  // Fills in the header's size fields and closes the file.
+  void FinishWavCapture();
+  bool WavCaptureActive() const;
+  const std::string& WavCaptureFileName() const;
+  std::uint32_t WavBytesWritten() const;
+
+  // The song position the Savage channel-start hook applies (0: none).
+  void SetStartPosition(int position);
+  int StartPosition() const;
+
+  // Copies the image, installs its hooks and remembers the index.
+  void LoadEngineImage(const EngineImage& image, int engineIndex);
+  int EngineIndex() const;
+  void SetEngineIndex(int engineIndex);  // keeps memory and hooks as they are
+
+  // Defined with the engine loaders (EngineLoading.cpp).
+  void LoadEngineImage(int engineIndex);  // an index with no image keeps memory as it is
+  void LoadSong(const TSTSong& song, int startPosition);
+  void LoadPattern(const TPattern& pattern, const TSvgPatternFx& fx, const TSTSong& song);
+  void LoadNote(std::uint8_t chan1, std::uint8_t chan2, std::uint8_t chan1Aux,
+                std::uint8_t chan2Aux, std::uint8_t drum, int tempo, const TSTSong& song);
+  void LoadSvgNote(std::uint8_t chan1, std::uint8_t chan2, std::uint16_t glis1,
+                   std::uint16_t glis2, std::uint16_t skew1, std::uint16_t skew2,
+                   std::uint16_t skewXor1, std::uint16_t skewXor2, std::uint16_t orn1,
+                   std::uint16_t orn2, std::uint8_t warp1, std::uint8_t warp2,
+                   std::uint8_t drum, int tempo, const TSTSong& song);
+
+ private:
+  struct Machine;
+  std::unique_ptr<Machine> machine_;
+};
+
+}  // namespace trillix
