@@ -12,6 +12,7 @@
 // Source lines are Windows-1252 text, one line per element, without line ends.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -69,7 +70,10 @@ class Assembler {
   const InstructionTable& Table() const { return *table_; }
 
  private:
-  AssemblyResult Run(const std::vector<std::string>& lines, std::vector<std::uint8_t>& object);
+  // Runs both passes into `object`. `beforePass2` is called once pass 1 is clean; when it
+  // returns an error text, the run ends there with that error.
+  AssemblyResult Run(const std::vector<std::string>& lines, std::vector<std::uint8_t>& object,
+                     const std::function<std::optional<std::string>()>& beforePass2);
 
   std::shared_ptr<const InstructionTable> table_;
   LabelTable labels_;

@@ -79,7 +79,7 @@ class TSpecEmu {
   // file cannot be created.
   bool StartWavCapture(const std::string& fileName);
   // Fills in the header's size fields and closes the file.
-  void FinishWavCapture();
+  bool FinishWavCapture();  // false if writing failed
   bool WavCaptureActive() const;
   const std::string& WavCaptureFileName() const;
   std::uint32_t WavBytesWritten() const;

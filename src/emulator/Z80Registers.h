@@ -10,7 +10,6 @@ struct Z80Registers {
   std::uint8_t ixh = 0, ixl = 0, iyh = 0, iyl = 0;
   std::uint16_t af2 = 0, bc2 = 0, de2 = 0, hl2 = 0;  // the alternate set
   std::uint16_t sp = 0, pc = 0;
-  std::uint16_t wz = 0;       // the internal address latch (shows in some flag bits 3/5)
   std::uint8_t i = 0;
   std::uint8_t r = 0;         // refresh counter: bits 0-6 count opcode fetches
   std::uint8_t r7 = 0;        // bit 7 of R, set only by LD R,A

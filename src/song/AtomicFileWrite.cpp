@@ -45,8 +45,11 @@ std::FILE* CreateTemporaryBeside(const fs::path& target, fs::path& created) {
 bool WriteFileAtomically(const fs::path& target, std::span<const std::uint8_t> bytes) {
   std::error_code ec;
   // Replace what a symbolic link points to, not the link itself.
-  const fs::path destination = fs::is_symlink(target, ec) ? fs::canonical(target, ec) : target;
-  if (ec || destination.empty()) return false;
+  fs::path destination = target;
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    destination = fs::canonical(target, ec);
+    if (ec) return false;
+  }
 
   fs::path temporary;
   std::FILE* file = CreateTemporaryBeside(destination, temporary);

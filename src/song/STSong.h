@@ -26,6 +26,9 @@ inline constexpr int kLayoutSlots = 1025;      // Layout[0..1024]
 inline constexpr int kEditableLayoutSlots = 256;
 inline constexpr int kP1InstrumentCount = 100;
 inline constexpr int kSvgOrnamentCount = 32;
+inline constexpr int kMaxPatternNameLength = 64;  // what the editor allows
+// Longest Title or Author that a song file reads back whole.
+inline constexpr int kMaxInfoTextLength = 1017;
 inline constexpr int kMinTempo = 1;
 inline constexpr int kMaxTempo = 20;
 

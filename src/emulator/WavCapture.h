@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+namespace trillix {
+
+// Writes frames of 8-bit mono 44100 Hz samples to a RIFF WAVE file. The two size fields
+// hold "xxxx" until Finish fills them in.
+class WavCapture {
+ public:
+  WavCapture() = default;
+  ~WavCapture();
+  WavCapture(const WavCapture&) = delete;
+  WavCapture& operator=(const WavCapture&) = delete;
+
+  // Closes any open capture; then creates the file and writes the header. An empty name
+  // only closes. Returns false (and forgets the name) when the file cannot be created.
+  bool Start(const std::string& fileName);
+  void Append(std::span<const std::uint8_t> samples);
+  // Fills in the sizes and closes the file; false if any write failed.
+  bool Finish();
+
+  bool Active() const { return file_ != nullptr; }
+  const std::string& FileName() const { return fileName_; }
+  std::uint32_t BytesWritten() const { return bytesWritten_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string fileName_;
+  std::uint32_t bytesWritten_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace trillix

@@ -1,0 +1,96 @@
+#pragma once
+// The contract every beeper engine implements.
+//
+// An engine turns a song into Z80 assembly text: its player routine (EmitPlayer), its
+// tables (EmitTables) and the song in the player's data format (EmitSongData). The
+// compile pipeline frames these pieces with an ORG line and a few equates (EmitProgram
+// writes the whole program after the ORG line, in the engine's own order). Emitters only
+// append to the line list, keep no state between calls and never change the song.
+//
+// Engines that the editor can play also describe their playback image: the same player
+// text assembled at 0x8000 with a start-up that takes its position from operands the
+// loader writes (EmitPlaybackSource), the labels where the emulator's events fire
+// (PlaybackHookLabels), and loaders that write a song or a single pattern straight into
+// the image's memory in the player's data layout. Loaders neither merge equal patterns
+// nor transpose.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engines/PlaybackTarget.h"
+
+namespace trillix {
+
+class TSTSong;
+struct TPattern;
+struct TSvgPatternFx;
+
+using LineList = std::vector<std::string>;
+
+enum class PlayerMode : int {
+  ExitOnKey = 1,      // "Exit when a key is pressed"
+  ExitAfterNote = 2,  // "Exit after every note (for in-game music)"
+  Continuous = 3,     // "Play continuously (ignore keypresses)"
+};
+
+struct CompileOptions {
+  bool loopAtEnd = true;  // false: leave the player after the last position
+  PlayerMode playerMode = PlayerMode::ExitOnKey;
+  int transpose = 0;  // -12..+12 semitones, applied to the song data only
+};
+
+// What the compile pipeline puts around the engine's text.
+struct ProgramFrame {
+  int address = 60000;              // the ORG address, decimal
+  int border = 0;                   // border colour 0..7
+  std::string vectorTable = "FE00";  // four hex digits, for engines with an interrupt table
+};
+
+// Labels of the playback player where the emulator fires its events.
+struct PlaybackHookLabels {
+  std::vector<std::string> patternStart;  // a song position starts
+  std::vector<std::string> tick;          // one timing step of the engine
+};
+
+class TEngine {
+ public:
+  virtual ~TEngine() = default;
+
+  virtual std::string_view Id() const = 0;    // "TMB"
+  virtual std::string_view Name() const = 0;  // "The Music Box"
+  // Position in the compile dialog's engine list (0..6).
+  virtual int CompileListIndex() const = 0;
+  // The emulator's image index, or nullopt for an engine that is a compile target only.
+  virtual std::optional<int> ImageIndex() const = 0;
+
+  // The player variants this engine offers; every engine offers both LoopAtEnd values.
+  virtual std::vector<PlayerMode> PlayerModes() const = 0;
+  // Bytes from START to NEXTNOTE in the ExitAfterNote player (the BASIC loader calls it).
+  virtual std::optional<int> NextNoteOffset() const = 0;
+
+  virtual void EmitPlayer(LineList& lines, const CompileOptions& options) const = 0;
+  virtual void EmitTables(LineList& lines) const = 0;
+  virtual void EmitSongData(LineList& lines, const TSTSong& song,
+                            const CompileOptions& options) const = 0;
+  // Everything after the ORG line of a full program (player, equates, tables, data).
+  virtual void EmitProgram(LineList& lines, const TSTSong& song, const CompileOptions& options,
+                           const ProgramFrame& frame) const = 0;
+
+  // Playback (engines with an image only). The source begins with its own ORG 32768.
+  virtual void EmitPlaybackSource(LineList& lines) const;
+  virtual PlaybackHookLabels PlaybackHooks() const;
+  // Rows of the pattern a note preview plays (the note in row 1, then empty rows).
+  virtual int NotePreviewRows() const { return 1; }
+  virtual void LoadSong(PlaybackTarget& target, const TSTSong& song, int startPosition) const;
+  virtual void LoadPattern(PlaybackTarget& target, const TPattern& pattern,
+                           const TSvgPatternFx& fx, const TSTSong& song) const;
+};
+
+// "                ORG " + address, then the engine's program.
+LineList ProgramSource(const TEngine& engine, const TSTSong& song, const CompileOptions& options,
+                       const ProgramFrame& frame);
+
+}  // namespace trillix

@@ -1,0 +1,72 @@
+#include "engines/EngineImages.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <mutex>
+
+#include "assembler/Assemb.h"
+#include "emulator/Rom48.h"
+#include "engines/EngineTable.h"
+
+namespace trillix {
+
+namespace {
+
+constexpr int kImageSlots = 7;
+constexpr std::uint16_t kPlayerAddress = 0x8000;
+
+std::vector<std::uint16_t> HookAddresses(const LabelTable& labels,
+                                         const std::vector<std::string>& names,
+                                         std::vector<std::string>& errors) {
+  std::vector<std::uint16_t> addresses;
+  for (const std::string& name : names) {
+    if (const auto value = labels.Find(name)) addresses.push_back(static_cast<std::uint16_t>(*value));
+    else errors.push_back("hook label missing: " + name);
+  }
+  return addresses;
+}
+
+}  // namespace
+
+bool BuildPlaybackImage(int imageIndex, BuiltEngineImage& out, std::vector<std::string>& errors) {
+  const TEngine* engine = EngineForImage(imageIndex);
+  if (!engine) return false;
+  LineList source;
+  engine->EmitPlaybackSource(source);
+
+  Assembler assembler;
+  auto object = std::make_unique<std::array<std::uint8_t, kObjectBufferSize>>();
+  const AssemblyResult result = assembler.AssembleToBuffer(source, *object);
+  if (!result.success) {
+    errors = result.Diagnostics();
+    return false;
+  }
+  out.image.memory.fill(0);
+  const auto rom = Rom48();
+  std::copy(rom.begin(), rom.end(), out.image.memory.begin());
+  const std::size_t room = out.image.memory.size() - kPlayerAddress;
+  std::copy_n(object->begin(), std::min(result.byteCount, room),
+              out.image.memory.begin() + kPlayerAddress);
+  out.labels = assembler.Labels();
+
+  const PlaybackHookLabels hooks = engine->PlaybackHooks();
+  out.image.patternStartHooks = HookAddresses(out.labels, hooks.patternStart, errors);
+  out.image.tickHooks = HookAddresses(out.labels, hooks.tick, errors);
+  return errors.empty();
+}
+
+const BuiltEngineImage* PlaybackImage(int imageIndex) {
+  if (imageIndex < 0 || imageIndex >= kImageSlots) return nullptr;
+  static std::array<std::once_flag, kImageSlots> once;
+  static std::array<std::unique_ptr<BuiltEngineImage>, kImageSlots> images;
+  const auto slot = static_cast<std::size_t>(imageIndex);
+  std::call_once(once[slot], [&] {
+    auto built = std::make_unique<BuiltEngineImage>();
+    std::vector<std::string> errors;
+    if (BuildPlaybackImage(imageIndex, *built, errors)) images[slot] = std::move(built);
+  });
+  return images[slot].get();
+}
+
+}  // namespace trillix

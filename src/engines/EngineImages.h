@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "assembler/AsmLabels.h"
+#include "emulator/EngineImage.h"
+
+namespace trillix {
+
+// An engine's playback image: the 48K ROM and the engine's playback player assembled at
+// 0x8000, its event hooks found by label, and the labels for the loaders.
+struct BuiltEngineImage {
+  EngineImage image;
+  LabelTable labels;
+};
+
+// The image of an emulator engine index, assembled on first use and kept for the run
+// (safe to call from several threads). nullptr for an index without an image.
+const BuiltEngineImage* PlaybackImage(int imageIndex);
+
+// Builds an image from scratch; on failure returns false and the assembler's diagnostics.
+bool BuildPlaybackImage(int imageIndex, BuiltEngineImage& out, std::vector<std::string>& errors);
+
+}  // namespace trillix

@@ -1,0 +1,33 @@
+#include "engines/EngineTable.h"
+
+#include <array>
+
+#include "engines/MSD_Engine.h"
+#include "engines/RMB_Engine.h"
+#include "engines/TMB_Engine.h"
+
+namespace trillix {
+
+namespace {
+const TMB_Engine kMusicBox;
+const MSD_Engine kMusicStudio;
+const RMB_Engine kRomBeep;
+
+const std::array<const TEngine*, 3> kEngines{&kMusicBox, &kMusicStudio, &kRomBeep};
+}  // namespace
+
+std::span<const TEngine* const> Engines() { return kEngines; }
+
+const TEngine* FindEngine(std::string_view id) {
+  for (const TEngine* engine : kEngines)
+    if (engine->Id() == id) return engine;
+  return nullptr;
+}
+
+const TEngine* EngineForImage(int imageIndex) {
+  for (const TEngine* engine : kEngines)
+    if (engine->ImageIndex() == imageIndex) return engine;
+  return nullptr;
+}
+
+}  // namespace trillix

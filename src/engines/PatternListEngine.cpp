@@ -1,0 +1,274 @@
+#include "engines/PatternListEngine.h"
+
+#include <algorithm>
+
+#include "song/STSong.h"
+
+namespace trillix {
+
+namespace {
+
+constexpr std::string_view kDataLabel = "PLAYBACK_DATA";
+
+PatternListSong::Pattern BuildPattern(const TPattern& pattern, int number,
+                                      const PatternListFormat& format, int transpose) {
+  PatternListSong::Pattern built;
+  built.number = number;
+  built.tempoValue = format.tempoValue(pattern.Tempo);
+  const int rows = std::clamp(pattern.Length, 0, kRowSlots);
+  for (int row = 1; row <= rows; ++row)
+    built.rows.push_back(format.rowBytes(pattern, row, transpose));
+  return built;
+}
+
+// Writes a pattern's bytes from address; returns the address after them.
+std::uint32_t WritePattern(PlaybackTarget& target, std::uint32_t address,
+                           const PatternListSong::Pattern& pattern,
+                           const PatternListFormat& format) {
+  target.Poke(address++, static_cast<std::uint8_t>(pattern.tempoValue));
+  for (const RowBytes& row : pattern.rows) {
+    target.Poke(address++, row.chan1);
+    target.Poke(address++, row.chan2);
+  }
+  target.Poke(address++, format.endMarker);
+  return address;
+}
+
+void PointPlayerAtList(PlaybackTarget& target, std::uint32_t list, int loopStartTimesTwo,
+                       int lengthTimesTwo) {
+  target.PokeWordAt("PATTERNDATA1", static_cast<std::uint16_t>(list));
+  target.PokeWordAt("PATTERNDATA2", static_cast<std::uint16_t>(list));
+  target.PokeByteAt("PATTERN_LOOP_BEGIN", static_cast<std::uint8_t>(loopStartTimesTwo));
+  target.PokeByteAt("PATTERN_LOOP_END", static_cast<std::uint8_t>(lengthTimesTwo));
+}
+
+// Sets the start-up to play row 1 of the given position with the given tempo byte.
+void StartAt(PlaybackTarget& target, int position, int tempoValue) {
+  target.PokeByteAt("PLAYBACK_TEMPO", static_cast<std::uint8_t>(tempoValue));
+  target.PokeByteAt("PATTERN_PTR", static_cast<std::uint8_t>(position * 2));
+  target.PokeByteAt("NOTE_PTR", 1);
+  const std::uint16_t store = target.Address("PLAYBACK_POSITION");
+  const std::uint16_t kept = target.Address("PLAYBACK_POSITION_KEPT");
+  for (std::uint32_t a = store; a < kept; ++a) target.Poke(a, 0);  // NOPs: keep PATTERN_PTR
+}
+
+}  // namespace
+
+PatternListSong BuildPatternListSong(const TSTSong& song, const PatternListFormat& format,
+                                     int transpose, bool merge) {
+  PatternListSong built;
+  built.loopStartTimesTwo = song.LoopStart * 2;
+  built.lengthTimesTwo = song.LayoutLength * 2;
+  if (merge) {
+    built.positions = MergeEqualPatterns(song, [&](int a, int b) {
+      return song.PatternsEqual(a, b, false) && (!format.mergeComparesDrums || song.DrumsEqual(a, b));
+    });
+  } else {
+    built.positions = SongLayout(song);
+  }
+  for (std::uint8_t number : PatternsInLayout(built.positions))
+    built.patterns.push_back(BuildPattern(song.Patterns[number], number, format, transpose));
+  return built;
+}
+
+std::vector<PlayerMode> TPatternListEngine::PlayerModes() const {
+  return {PlayerMode::ExitOnKey, PlayerMode::ExitAfterNote, PlayerMode::Continuous};
+}
+
+void TPatternListEngine::EmitPlayer(LineList& lines, const CompileOptions& options) const {
+  EmitHeaderBlock(lines, HeaderTitle(), Credits());
+  AsmWriter asm_(lines);
+  EmitPlayerCode(asm_, options, false);
+}
+
+void TPatternListEngine::EmitTables(LineList&) const {}
+
+void TPatternListEngine::EmitSongData(LineList& lines, const TSTSong& song,
+                                      const CompileOptions& options) const {
+  const PatternListFormat& format = Format();
+  const PatternListSong data = BuildPatternListSong(song, format, options.transpose, true);
+  const std::string header(format.headerPrefix);
+  lines.push_back("MUSICDATA:");
+  lines.push_back(header + Dec(data.loopStartTimesTwo) + "   ; Loop start point * 2");
+  lines.push_back(header + Dec(data.lengthTimesTwo) + "   ; Song Length * 2");
+  for (std::size_t i = 0; i < data.positions.size(); ++i) {
+    const std::string_view prefix = i == 0 ? format.listFirstPrefix : format.listNextPrefix;
+    lines.push_back(std::string(prefix) + Dec(data.positions[i]));
+  }
+  lines.emplace_back();
+  lines.emplace_back(format.comment1);
+  lines.emplace_back(format.comment2);
+  for (const PatternListSong::Pattern& pattern : data.patterns) {
+    lines.push_back("PAT" + Dec(pattern.number) + ":");
+    lines.push_back(std::string(format.tempoPrefix) + Dec(pattern.tempoValue) + "  ; Pattern tempo");
+    for (const RowBytes& row : pattern.rows)
+      lines.push_back(std::string(format.rowPrefix) + Dec(row.chan1) + "," + Dec(row.chan2));
+    lines.emplace_back(format.endLine);
+  }
+}
+
+void TPatternListEngine::EmitProgram(LineList& lines, const TSTSong& song,
+                                     const CompileOptions& options,
+                                     const ProgramFrame& frame) const {
+  EmitPlayer(lines, options);
+  lines.emplace_back();
+  lines.emplace_back("; *** DATA ***");
+  if (UsesBorderEquate())
+    lines.push_back("BORDER_COL:               EQU $" + Dec(frame.border));
+  const int firstTempo = song.Patterns[song.Layout[0]].Tempo;
+  lines.push_back("TEMPO:                    DEFB " + Dec(ProgramTempo(firstTempo)));
+  EmitTables(lines);
+  lines.emplace_back();
+  EmitSongData(lines, song, options);
+}
+
+void TPatternListEngine::EmitPlaybackSource(LineList& lines) const {
+  lines.emplace_back("                ORG 32768");
+  EmitHeaderBlock(lines, HeaderTitle(), Credits());
+  AsmWriter asm_(lines);
+  EmitPlayerCode(asm_, {true, PlayerMode::ExitOnKey, 0}, true);
+  asm_.Blank();
+  if (UsesBorderEquate()) asm_.Label("BORDER_COL", "EQU $0");
+  asm_.Label("TEMPO", "DEFB 0");
+  asm_.Label(kDataLabel);
+}
+
+void TPatternListEngine::LoadSong(PlaybackTarget& target, const TSTSong& song,
+                                  int startPosition) const {
+  if (song.LayoutLength <= 0) return;
+  const PatternListFormat& format = Format();
+  const PatternListSong data = BuildPatternListSong(song, format, 0, false);
+  if (startPosition < 0 || startPosition >= static_cast<int>(data.positions.size()))
+    startPosition = 0;
+
+  std::uint32_t address = target.Address(kDataLabel);
+  std::vector<std::uint32_t> patternAddress(kPatternSlots, 0);
+  int startTempo = 0;
+  for (const PatternListSong::Pattern& pattern : data.patterns) {
+    patternAddress[static_cast<std::size_t>(pattern.number)] = address;
+    if (pattern.number == data.positions[static_cast<std::size_t>(startPosition)])
+      startTempo = pattern.tempoValue;
+    address = WritePattern(target, address, pattern, format);
+  }
+  const std::uint32_t list = address;
+  for (std::uint8_t number : data.positions) {
+    target.PokeWord(address, static_cast<std::uint16_t>(patternAddress[number]));
+    address += 2;
+  }
+  PointPlayerAtList(target, list, data.loopStartTimesTwo, data.lengthTimesTwo);
+  StartAt(target, startPosition, startTempo);
+}
+
+void TPatternListEngine::LoadPattern(PlaybackTarget& target, const TPattern& pattern,
+                                     const TSvgPatternFx&, const TSTSong&) const {
+  const PatternListFormat& format = Format();
+  const PatternListSong::Pattern built = BuildPattern(pattern, 0, format, 0);
+  const std::uint32_t list = target.Address(kDataLabel);
+  target.PokeWord(list, static_cast<std::uint16_t>(list + 2));
+  WritePattern(target, list + 2, built, format);
+  PointPlayerAtList(target, list, 0, 2);
+  StartAt(target, 0, built.tempoValue);
+}
+
+// ---- Shared player parts ---------------------------------------------------------------
+
+void TPatternListEngine::EmitStartCode(AsmWriter& asm_) {
+  asm_.Label("START", "LD HL,MUSICDATA", " <- Pointer to Music Data. Change");
+  asm_.Comment("    this to play a different song");
+  asm_("LD A,(HL)");
+  asm_("LD (PATTERN_LOOP_BEGIN),A");
+  asm_("INC HL");
+  asm_("LD A,(HL)");
+  asm_("LD (PATTERN_LOOP_END),A");
+  asm_("INC HL");
+  asm_("LD (PATTERNDATA1),HL");
+  asm_("LD (PATTERNDATA2),HL");
+  asm_("LD A,254", "the first step to the next position gives 0");
+  asm_("LD (PATTERN_PTR),A");
+}
+
+void TPatternListEngine::EmitPlaybackStartUp(AsmWriter& asm_,
+                                             std::span<const std::string_view> entry,
+                                             std::span<const std::string_view> exit) {
+  asm_.Label("START", "XOR A");
+  asm_.Label("PLAYBACK_POSITION", "LD (PATTERN_PTR),A", "NOPs when a later position is loaded");
+  asm_.Label("PLAYBACK_POSITION_KEPT", "LD A,1");
+  asm_("LD (NOTE_PTR),A");
+  asm_("DEFB $3E", "LD A,n");
+  asm_.Label("PLAYBACK_TEMPO", "DEFB 0", "tempo byte of the first pattern");
+  asm_("LD (TEMPO),A");
+  asm_.Label("PLAYBACK_FIRST_ROW", "DI");
+  for (std::string_view line : entry) asm_(line);
+  asm_.Label("NEXTNOTE", "CALL PLAYNOTE");
+  EmitKeyTest(asm_);
+  asm_("JR Z,NEXTNOTE");
+  for (std::string_view line : exit) asm_(line);
+}
+
+void TPatternListEngine::EmitPositionWalk(AsmWriter& asm_, bool loopAtEnd,
+                                          std::span<const std::string_view> endOfSong) const {
+  const PatternListFormat& format = Format();
+  asm_.Blank();
+  asm_.Label("NEXT_PATTERN", "LD A,(PATTERN_PTR)");
+  asm_("ADD A,2");
+  asm_("DEFB $FE", "CP n");
+  asm_.Label("PATTERN_LOOP_END", "DEFB 0", "song length * 2");
+  asm_("JR NZ,SET_POSITION");
+  asm_("DEFB $3E", "LD A,n");
+  asm_.Label("PATTERN_LOOP_BEGIN", "DEFB 0", "loop start * 2");
+  if (!loopAtEnd) {
+    asm_("POP HL", "end of the song: drop the return address");
+    for (std::string_view line : endOfSong) asm_(line);
+  }
+  asm_.Label("SET_POSITION", "LD (PATTERN_PTR),A");
+  asm_("LD E,A");
+  asm_("LD D,0");
+  asm_("DEFB $21", "LD HL,nn");
+  asm_.Label("PATTERNDATA1", "DEFW 0", "the position list");
+  asm_("ADD HL,DE");
+  asm_("LD E,(HL)");
+  asm_("INC HL");
+  asm_("LD D,(HL)", "DE = the pattern");
+  asm_("LD A,(DE)");
+  asm_("LD (TEMPO),A");
+  asm_("LD A,1");
+  asm_("LD (NOTE_PTR),A");
+  asm_.Blank();
+  asm_.Label("PLAYNOTE", "LD A,(PATTERN_PTR)");
+  asm_("LD E,A");
+  asm_("LD D,0");
+  asm_("DEFB $21", "LD HL,nn");
+  asm_.Label("PATTERNDATA2", "DEFW 0", "the position list");
+  asm_("ADD HL,DE");
+  asm_("LD E,(HL)");
+  asm_("INC HL");
+  asm_("LD D,(HL)");
+  asm_("LD A,(NOTE_PTR)");
+  asm_("LD L,A");
+  asm_("LD H,0");
+  asm_("ADD HL,DE", "HL = the row");
+  asm_("LD A,(HL)");
+  asm_("CP " + Hex(format.endMarker), "end of the pattern?");
+  asm_("JP Z,NEXT_PATTERN");
+  asm_("LD D,A", "channel 1");
+  asm_("INC HL");
+  asm_("LD E,(HL)", "channel 2");
+  asm_("LD A,(NOTE_PTR)");
+  asm_("ADD A,2");
+  asm_("LD (NOTE_PTR),A");
+}
+
+void TPatternListEngine::EmitVariables(AsmWriter& asm_) {
+  asm_.Blank();
+  asm_.Label("PATTERN_PTR", "DEFB 0", "song position * 2");
+  asm_.Label("NOTE_PTR", "DEFB 0", "offset of the next row");
+}
+
+void TPatternListEngine::EmitKeyTest(AsmWriter& asm_) {
+  asm_("XOR A");
+  asm_("IN A,($FE)", "all half-rows");
+  asm_("CPL");
+  asm_("AND $1F", "Z while no key is down");
+}
+
+}  // namespace trillix

@@ -1,0 +1,175 @@
+// What every engine must do. An engine joins by adding a ConformanceEngine to kEngines:
+// its id, a probe song of one short pattern, and what the probe must sound like.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+
+#include "EngineTestSupport.h"
+#include "emulator/Rom48.h"
+#include "engines/EngineImages.h"
+#include "engines/EngineTable.h"
+
+namespace trillix {
+namespace {
+
+// What the probe's rows sound like when the compiled program plays them.
+struct ProbeExpectation {
+  double rowTStates;  // from one row start to the next
+  double rowTolerance;
+  int edgesPerRow;    // speaker level changes in one row, within 2
+};
+
+struct ConformanceEngine {
+  const char* id;
+  std::function<void(TSTSong&)> probeSong;
+  ProbeExpectation probe;
+  const char* rowLabel;         // the player passes it once per row
+  bool needsBootedRom = false;  // the player calls the ROM's routines
+};
+
+constexpr std::uint8_t kC3 = 18;  // loop count 91
+constexpr std::uint8_t kFSharp4 = 36;  // loop count 32
+
+const ConformanceEngine kEngines[] = {
+    {"TMB",
+     [](TSTSong& s) { test::SetPattern(s, 0, 14, {{kC3, kC3}, {kC3, kC3}, {kC3, kC3}}); },
+     // (46 - 2*14) * 256 passes of 96 T-states and one more per 256 passes; a toggle
+     // every 91 passes from the first.
+     {18 * 256 * 96.0 + 18, 0.001, 51},
+     "PLAYNOTE"},
+    {"MSD",
+     [](TSTSong& s) {
+       test::SetPattern(s, 0, 14, {{kFSharp4, kFSharp4}, {kFSharp4, kFSharp4}, {kFSharp4, kFSharp4}});
+     },
+     // (64 - 3*14) * 256 = 5632 passes of 115 T-states; in both channels H expires 176
+     // times (+51 each), L 181 times (+7 each); C steps 22 times (+9). The value toggles at
+     // every expiry except the 5 passes where both expire together.
+     {5632 * 115.0 + 2 * (176 * 51 + 181 * 7) + 22 * 9, 0.002, 176 + 181 - 2 * 5},
+     "PLAYNOTE"},
+    {"RMB",
+      // Middle C on both channels, one pair of beeps per row: five cycles (1/50 s) each,
+     // after about 58000 T-states that the ROM's calculator and BEEP spend on the pitch.
+     [](TSTSong& s) { test::SetPattern(s, 0, 16, {{101, 101}, {101, 101}, {101, 101}}); },
+     {2 * (69888.0 + 58000), 0.05, 20},
+     "PLAYNOTE",
+     true},
+};
+
+std::string ParamName(const ::testing::TestParamInfo<ConformanceEngine>& info) {
+  return info.param.id;
+}
+
+class EngineConformance : public ::testing::TestWithParam<ConformanceEngine> {
+ protected:
+  const TEngine& Engine() const {
+    const TEngine* engine = FindEngine(GetParam().id);
+    EXPECT_NE(engine, nullptr);
+    return *engine;
+  }
+  std::unique_ptr<TSTSong> Probe() const {
+    auto song = test::NewSong();
+    GetParam().probeSong(*song);
+    return song;
+  }
+};
+
+TEST_P(EngineConformance, EveryVariantAssemblesAtEveryAddress) {
+  const auto song = Probe();
+  for (PlayerMode mode : Engine().PlayerModes()) {
+    for (bool loop : {true, false}) {
+      for (int address : {16384, 32768, 60000, 65000}) {
+        const CompileOptions options{loop, mode, 0};
+        const LineList source = ProgramSource(Engine(), *song, options, {address, 7, "FE00"});
+        const test::AssembledProgram program = test::Assemble(source);
+        const std::string variant = "mode " + std::to_string(int(mode)) + " loop " +
+                                    std::to_string(loop) + " at " + std::to_string(address);
+        EXPECT_TRUE(program.ok) << variant << "\n" << ::testing::PrintToString(program.errors);
+        EXPECT_EQ(program.Label("START"), address) << variant;
+        if (address + program.bytes.size() <= 0x10000) continue;
+        ADD_FAILURE() << variant << " does not fit: " << program.bytes.size() << " bytes";
+      }
+    }
+  }
+}
+
+TEST_P(EngineConformance, NoLabelEndsInH) {
+  const auto song = Probe();
+  for (PlayerMode mode : Engine().PlayerModes()) {
+    const test::AssembledProgram program =
+        test::AssembleProgram(Engine(), *song, {false, mode, 0}, 32768);
+    for (const auto& [name, value] : program.labels.Entries())
+      EXPECT_NE(std::toupper(static_cast<unsigned char>(name.back())), 'H') << name;
+  }
+  if (!Engine().ImageIndex()) return;
+  LineList playback;
+  Engine().EmitPlaybackSource(playback);
+  const test::AssembledProgram image = test::Assemble(playback);
+  for (const auto& [name, value] : image.labels.Entries())
+    EXPECT_NE(std::toupper(static_cast<unsigned char>(name.back())), 'H') << name;
+}
+
+TEST_P(EngineConformance, NextNoteLiesAtItsOffsetInTheExitAfterNotePlayer) {
+  const auto offset = Engine().NextNoteOffset();
+  const auto modes = Engine().PlayerModes();
+  const bool polling = std::count(modes.begin(), modes.end(), PlayerMode::ExitAfterNote) > 0;
+  ASSERT_EQ(offset.has_value(), polling);
+  if (!polling) return;
+  for (bool loop : {true, false}) {
+    const test::AssembledProgram program = test::AssembleProgram(
+        Engine(), *Probe(), {loop, PlayerMode::ExitAfterNote, 0}, 40000);
+    EXPECT_EQ(program.Label("NEXTNOTE") - program.Label("START"), *offset);
+  }
+}
+
+TEST_P(EngineConformance, PlaybackImageHoldsTheRomAndThePlayerWithItsHooks) {
+  const auto index = Engine().ImageIndex();
+  if (!index) GTEST_SKIP() << "a compile target only";
+  BuiltEngineImage built;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(BuildPlaybackImage(*index, built, errors)) << ::testing::PrintToString(errors);
+  EXPECT_EQ(PlaybackImage(*index)->image.memory, built.image.memory);
+  EXPECT_TRUE(std::equal(built.image.memory.begin(), built.image.memory.begin() + 0x4000,
+                         Rom48().begin()));
+  EXPECT_EQ(built.labels.Find("START"), 0x8000);
+  const PlaybackHookLabels hooks = Engine().PlaybackHooks();
+  EXPECT_EQ(built.image.patternStartHooks.size(), hooks.patternStart.size());
+  EXPECT_EQ(built.image.tickHooks.size(), hooks.tick.size());
+  EXPECT_FALSE(built.image.patternStartHooks.empty());
+  EXPECT_FALSE(built.image.tickHooks.empty());
+}
+
+// The compiled program plays the probe: rows of the engine's length, tones of its pitch.
+TEST_P(EngineConformance, CompiledProbeSoundsItsPitchForItsRowLength) {
+  const ConformanceEngine& c = GetParam();
+  const test::AssembledProgram program =
+      test::AssembleProgram(Engine(), *Probe(), {true, PlayerMode::Continuous, 0}, 32768);
+  ASSERT_TRUE(program.ok);
+  test::Machine m;
+  if (c.needsBootedRom) m.BootRom();
+  m.Load(program, 32768);
+  m.Call(32768, c.needsBootedRom ? m.emu.Regs().sp : 0x7FF0);
+  const std::uint16_t row = program.Label(c.rowLabel);
+  std::vector<std::uint64_t> rowStarts;
+  m.RunUntil(
+      [&] {
+        if (m.emu.Regs().pc == row) rowStarts.push_back(m.now);
+        return rowStarts.size() == 3;
+      },
+      static_cast<std::uint64_t>(c.probe.rowTStates * 4));
+  ASSERT_EQ(rowStarts.size(), 3u);
+  EXPECT_NEAR(double(rowStarts[2] - rowStarts[1]), c.probe.rowTStates,
+              c.probe.rowTStates * c.probe.rowTolerance);
+  const auto edges = m.EdgesSince(rowStarts[1]);
+  const auto inRow = std::count_if(edges.begin(), edges.end(),
+                                   [&](std::uint64_t t) { return t < rowStarts[2]; });
+  EXPECT_NEAR(double(inRow), c.probe.edgesPerRow, 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EngineConformance, ::testing::ValuesIn(kEngines), ParamName);
+
+}  // namespace
+}  // namespace trillix
