@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/CmdAsm.h"
 #include "cli/CmdInfo.h"
 
 namespace trillix::cli {
@@ -9,6 +10,7 @@ namespace trillix::cli {
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App app{"Trillix command line: inspect, compile and render beeper songs", "trillix-cli"};
   app.require_subcommand(1);
+  AddAsmCommand(app, out, err);
   int status = 0;
   AddInfoCommand(app, out, err, status);
 
