@@ -2,11 +2,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/CmdAsm.h"
+#include "cli/CmdInfo.h"
+
 namespace trillix::cli {
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App app{"Trillix command line: inspect, compile and render beeper songs", "trillix-cli"};
   app.require_subcommand(1);
+  AddAsmCommand(app, out, err);
+  int status = 0;
+  AddInfoCommand(app, out, err, status);
 
   // CLI11 parses from the back of the vector.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -15,7 +21,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   } catch (const CLI::ParseError& e) {
     return app.exit(e, out, err);
   }
-  return 0;
+  return status;
 }
 
 }  // namespace trillix::cli

@@ -64,6 +64,8 @@ inline constexpr int kAboutTuneImage = 6;  // emulator image only, never a song'
 
 inline constexpr std::array<std::string_view, kEngineCount> kEngineIds{"SFX", "TMB", "MSD",
                                                                        "P1D", "P1S", "SVG"};
+inline constexpr std::array<std::string_view, kEngineCount> kEngineNames{
+    "Special FX", "The Music Box", "The Music Studio", "Phaser1, Digital Drums", "Phaser1, Synth Drums", "Savage"};
 inline constexpr std::string_view kRomBeepId = "RMB";  // compile target only
 
 // Index of one of the six ids (exact, upper case), or -1.

@@ -96,15 +96,12 @@ class SongFileReader {
   // A count or length from the file, accepted only within 0..limit.
   static bool Fits(std::int32_t value, int limit) { return value >= 0 && value <= limit; }
 
-  template <typename T>
-  void ReadColumn(RowColumn<T>& column, int rows) {
-    for (int row = 1; row <= rows; ++row) {
-      if constexpr (sizeof(T) == 1) {
-        in_.ReadBytes(std::span<std::uint8_t>(&column[row], 1));
-      } else {
-        in_.ReadUInt16(column[row]);
-      }
-    }
+  // Rows 1..rows (rows already checked against the column's size).
+  void ReadColumn(RowColumn<std::uint8_t>& column, int rows) {
+    in_.ReadBytes(std::span(column.Items).first(static_cast<std::size_t>(rows)));
+  }
+  void ReadColumn(RowColumn<std::uint16_t>& column, int rows) {
+    for (int row = 1; row <= rows; ++row) in_.ReadUInt16(column[row]);
   }
 
   KeyOutcome Title(const std::string& value) {

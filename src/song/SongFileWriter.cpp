@@ -15,9 +15,11 @@ using namespace songfile;
 
 class ByteWriter {
  public:
-  // Text up to its first NUL (a NUL inside would split the token), then a NUL.
+  // Text up to its first NUL (a NUL inside would split the token), then a NUL. A
+  // token the reader's buffer cannot hold whole is cut to fit: read back, its rest
+  // would land in the binary data that follows.
   void Token(std::string_view text) {
-    text = text.substr(0, text.find('\0'));
+    text = text.substr(0, std::min(text.find('\0'), kTokenBufferSize - 1));
     bytes_.insert(bytes_.end(), text.begin(), text.end());
     bytes_.push_back(0);
   }

@@ -9,6 +9,8 @@
 #include <map>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "AsmTestSupport.h"
 #include "assembler/AsmUtils.h"
 

@@ -267,15 +267,21 @@ TEST(SongFileTest, EngineSpecificDataIsSavedOnlyForItsEngine) {
   EXPECT_EQ(loaded->P1Instruments, cleared->P1Instruments);
 }
 
-TEST(SongFileTest, LongTitleIsReadBackCutToOneToken) {
+// Texts are cut to what one token holds, so that nothing spills into what follows.
+TEST(SongFileTest, OverlongTextsAreCutToOneToken) {
   auto song = NewSong();
-  for (std::size_t length : {std::size_t(kMaxInfoTextLength), std::size_t(2000)}) {
+  for (std::size_t length : {std::size_t(kMaxInfoTextLength), std::size_t(1018), std::size_t(2000)}) {
     song->Title.assign(length, 'x');
     song->Author = "kept";
+    song->Patterns[0].Name.assign(length, 'n');
+    song->Patterns[0].Chan1[1] = 9;
     auto loaded = NewSong();
     ASSERT_TRUE(loaded->LoadFromBytes(song->SaveToBytes()));
-    EXPECT_EQ(loaded->Title, song->Title.substr(0, 1018)) << length;
+    EXPECT_EQ(loaded->Title, song->Title.substr(0, kMaxInfoTextLength)) << length;
     EXPECT_EQ(loaded->Author, "kept");
+    EXPECT_EQ(loaded->Patterns[0].Name, song->Patterns[0].Name.substr(0, 1023 - 12)) << length;
+    EXPECT_EQ(loaded->Patterns[0].Chan1[1], 9) << length;
+    EXPECT_EQ(loaded->Patterns[1], song->Patterns[1]) << length;
   }
 }
 

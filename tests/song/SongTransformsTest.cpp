@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 namespace trillix {
@@ -13,19 +14,53 @@ std::unique_ptr<TSTSong> NewSong(const char* engine = "SFX") {
   return song;
 }
 
-// Marks every cell of a row with values derived from `tag`, so rows can be traced.
+// Every cell of one row, pattern columns and effect columns.
+struct RowCells {
+  std::array<std::uint8_t, 5> bytes;  // Chan1, Chan2, Drum, Chan1Aux, Chan2Aux
+  std::array<std::uint16_t, 8> words;
+  std::array<std::uint8_t, 2> warps;
+  friend bool operator==(const RowCells&, const RowCells&) = default;
+};
+
+constexpr int kClearedTag = -1;
+
+// Cells derived from `tag`, so rows can be traced; kClearedTag gives an empty row.
+RowCells CellsFor(int tag) {
+  if (tag == kClearedTag) {
+    RowCells empty{{kNoteEmpty, kNoteEmpty, kDrumNone, kAuxEmpty, kAuxEmpty}, {}, {kSvgWarpOff, kSvgWarpOff}};
+    empty.words.fill(kSvgFxEmpty);
+    return empty;
+  }
+  RowCells cells{};
+  for (std::size_t i = 0; i < cells.bytes.size(); ++i) cells.bytes[i] = static_cast<std::uint8_t>(tag + i);
+  cells.bytes[2] = static_cast<std::uint8_t>(0x81 + tag % 13);
+  for (std::size_t i = 0; i < cells.words.size(); ++i) cells.words[i] = static_cast<std::uint16_t>(tag + i);
+  cells.warps = {255, static_cast<std::uint8_t>(tag)};
+  return cells;
+}
+
+RowCells ReadRow(const TSTSong& song, int pattern, int row) {
+  const TPattern& p = song.Patterns[static_cast<std::size_t>(pattern)];
+  const TSvgPatternFx& fx = song.SvgFx[static_cast<std::size_t>(pattern)];
+  RowCells cells{{p.Chan1[row], p.Chan2[row], p.Drum[row], p.Chan1Aux[row], p.Chan2Aux[row]}, {}, {fx.Warp1[row], fx.Warp2[row]}};
+  const auto words = fx.WordColumns();
+  for (std::size_t i = 0; i < words.size(); ++i) cells.words[i] = (*words[i])[row];
+  return cells;
+}
+
 void MarkRow(TSTSong& song, int pattern, int row, int tag) {
+  const RowCells cells = CellsFor(tag);
   TPattern& p = song.Patterns[static_cast<std::size_t>(pattern)];
   TSvgPatternFx& fx = song.SvgFx[static_cast<std::size_t>(pattern)];
-  p.Chan1[row] = static_cast<std::uint8_t>(tag);
-  p.Chan2[row] = static_cast<std::uint8_t>(tag + 1);
-  p.Drum[row] = static_cast<std::uint8_t>(0x81 + tag % 13);
-  p.Chan1Aux[row] = static_cast<std::uint8_t>(tag + 2);
-  p.Chan2Aux[row] = static_cast<std::uint8_t>(tag + 3);
-  std::uint16_t w = static_cast<std::uint16_t>(tag);
-  for (auto* column : fx.WordColumns()) (*column)[row] = w++;
-  fx.Warp1[row] = 255;
-  fx.Warp2[row] = static_cast<std::uint8_t>(tag);
+  p.Chan1[row] = cells.bytes[0];
+  p.Chan2[row] = cells.bytes[1];
+  p.Drum[row] = cells.bytes[2];
+  p.Chan1Aux[row] = cells.bytes[3];
+  p.Chan2Aux[row] = cells.bytes[4];
+  const auto words = fx.WordColumns();
+  for (std::size_t i = 0; i < words.size(); ++i) (*words[i])[row] = cells.words[i];
+  fx.Warp1[row] = cells.warps[0];
+  fx.Warp2[row] = cells.warps[1];
 }
 
 void MarkRows(TSTSong& song, int pattern, int length) {
@@ -33,25 +68,11 @@ void MarkRows(TSTSong& song, int pattern, int length) {
   for (int row = 1; row <= length; ++row) MarkRow(song, pattern, row, row);
 }
 
-// The row's tag, or -1 when the row is cleared, checking every cell agrees.
+// The tag the row was marked with, or kClearedTag; every cell must agree with it.
 int RowTag(const TSTSong& song, int pattern, int row) {
-  const TPattern& p = song.Patterns[static_cast<std::size_t>(pattern)];
-  const TSvgPatternFx& fx = song.SvgFx[static_cast<std::size_t>(pattern)];
-  auto copy = std::make_unique<TSTSong>();
-  if (p.Chan1[row] == kNoteEmpty) {
-    EXPECT_EQ(p.Drum[row], kDrumNone);
-    EXPECT_EQ(fx.Glis1[row], kSvgFxEmpty);
-    EXPECT_EQ(fx.Orn2[row], kSvgFxEmpty);
-    EXPECT_EQ(fx.Warp1[row], kSvgWarpOff);
-    return -1;
-  }
-  const int tag = p.Chan1[row];
-  MarkRow(*copy, 0, row, tag);
-  EXPECT_EQ(copy->Patterns[0].Chan2[row], p.Chan2[row]) << "row " << row;
-  EXPECT_EQ(copy->Patterns[0].Chan2Aux[row], p.Chan2Aux[row]) << "row " << row;
-  EXPECT_EQ(copy->Patterns[0].Drum[row], p.Drum[row]) << "row " << row;
-  EXPECT_EQ(copy->SvgFx[0].Orn2[row], fx.Orn2[row]) << "row " << row;
-  EXPECT_EQ(copy->SvgFx[0].Warp2[row], fx.Warp2[row]) << "row " << row;
+  const RowCells cells = ReadRow(song, pattern, row);
+  const int tag = cells == CellsFor(kClearedTag) ? kClearedTag : cells.bytes[0];
+  EXPECT_EQ(cells, CellsFor(tag)) << "row " << row;
   return tag;
 }
 
@@ -61,7 +82,7 @@ TEST(SongTransformsTest, ExpandByTwoOfA64RowPattern) {
   EXPECT_TRUE(ExpandExceedsMaximum(*song, 0, 2));
   ExpandPattern(*song, 0, 2);
   EXPECT_EQ(song->Patterns[0].Length, 126);
-  for (int row = 1; row <= 126; ++row) EXPECT_EQ(RowTag(*song, 0, row), row % 2 ? (row + 1) / 2 : -1) << row;
+  for (int row = 1; row <= 126; ++row) EXPECT_EQ(RowTag(*song, 0, row), row % 2 ? (row + 1) / 2 : kClearedTag) << row;
 }
 
 TEST(SongTransformsTest, ExpandLimits) {
@@ -79,7 +100,7 @@ TEST(SongTransformsTest, ExpandLimits) {
   }
   MarkRows(*song, 2, 5);
   ExpandPattern(*song, 2, 3);
-  for (int row = 1; row <= 15; ++row) EXPECT_EQ(RowTag(*song, 2, row), (row - 1) % 3 ? -1 : (row - 1) / 3 + 1);
+  for (int row = 1; row <= 15; ++row) EXPECT_EQ(RowTag(*song, 2, row), (row - 1) % 3 ? kClearedTag : (row - 1) / 3 + 1);
 }
 
 TEST(SongTransformsTest, ShrinkKeepsEveryKthRow) {

@@ -1,0 +1,83 @@
+#include "cli/CmdInfo.h"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "song/Cp1252.h"
+#include "song/STSong.h"
+#include "song/SongProperties.h"
+
+namespace trillix::cli {
+
+namespace {
+
+struct InfoOptions {
+  std::string songPath;
+};
+
+void PrintRow(std::ostream& out, std::string_view label, const std::string& value) {
+  constexpr std::size_t kLabelWidth = 28;
+  out << label << ':' << std::string(kLabelWidth - std::min(kLabelWidth, label.size() + 1), ' ') << ' ' << value
+      << '\n';
+}
+
+std::string LayoutText(const TSTSong& song) {
+  std::string text;
+  for (int pos = 0; pos < song.LayoutLength; ++pos) {
+    if (pos > 0) text += ' ';
+    text += std::to_string(song.Layout[static_cast<std::size_t>(pos)]);
+  }
+  return text.empty() ? "(empty)" : text;
+}
+
+// The compiled length of the song for each engine (the song information dialog's
+// "Compiled Song Length (including player)") is printed here once the compile
+// pipeline can assemble a song headlessly.
+void PrintCompiledLengths(const TSTSong&, std::ostream&) {}
+
+void PrintInfo(const TSTSong& song, std::ostream& out) {
+  const SongProperties properties = GetSongProperties(song);
+  PrintRow(out, "Title", Cp1252ToUtf8(song.Title));
+  PrintRow(out, "Author", Cp1252ToUtf8(song.Author));
+  PrintRow(out, "Engine", song.Engine + " (" + std::string(kEngineNames[static_cast<std::size_t>(song.EngineIndex())]) + ")");
+  PrintRow(out, "Layout", LayoutText(song));
+  PrintRow(out, "Loop start", std::to_string(song.LoopStart));
+  PrintRow(out, "Patterns with data", std::to_string(properties.PatternsWithData));
+  PrintRow(out, "Unique Patterns in Song", std::to_string(properties.UniquePatterns));
+  PrintRow(out, "Length of Song Layout", std::to_string(properties.LayoutLength));
+  PrintRow(out, "Lowest note in Channel 1", properties.Channels[0].Lowest);
+  PrintRow(out, "Lowest note in Channel 2", properties.Channels[1].Lowest);
+  PrintRow(out, "Highest note in Channel 1", properties.Channels[0].Highest);
+  PrintRow(out, "Highest note in Channel 2", properties.Channels[1].Highest);
+  PrintCompiledLengths(song, out);
+}
+
+int RunInfo(const InfoOptions& options, std::ostream& out, std::ostream& err) {
+  const std::filesystem::path path = options.songPath;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    err << "trillix-cli info: cannot open " << options.songPath << ": no such file\n";
+    return 1;
+  }
+  auto song = std::make_unique<TSTSong>();
+  if (!song->LoadFromFile(path)) {
+    err << "trillix-cli info: " << options.songPath << " is not a readable Trillix song file\n";
+    return 1;
+  }
+  PrintInfo(*song, out);
+  return 0;
+}
+
+}  // namespace
+
+void AddInfoCommand(CLI::App& app, std::ostream& out, std::ostream& err, int& status) {
+  auto options = std::make_shared<InfoOptions>();
+  CLI::App* command = app.add_subcommand("info", "Show a song's title, engine, layout and note range");
+  command->add_option("song", options->songPath, "The song file (.kxsong)")->required();
+  command->callback([options, &out, &err, &status] { status = RunInfo(*options, out, err); });
+}
+
+}  // namespace trillix::cli

@@ -1,0 +1,20 @@
+#pragma once
+// Checks of the compile settings before anything is generated.
+
+#include <optional>
+#include <string>
+
+#include "compile/CompileOptions.h"
+
+namespace trillix {
+
+// The compile dialog's three checks, in order: an empty song layout, the address range,
+// and (for players that install an interrupt vector table below their code's reach) an
+// address the table would overwrite. Returns the warning text of the first that fails.
+std::optional<std::string> ValidateSettings(int layoutLength, const CompileOptions& options);
+
+// Values that the dialog's lists cannot produce but other callers might: an unknown
+// engine, a border, transposition, player mode or vector table location out of range.
+std::optional<std::string> CheckOptionValues(const CompileOptions& options);
+
+}  // namespace trillix

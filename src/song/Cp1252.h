@@ -1,0 +1,14 @@
+#pragma once
+// Song texts are Windows-1252 bytes; terminals and widgets speak Unicode.
+
+#include <string>
+#include <string_view>
+
+namespace trillix {
+
+std::string Cp1252ToUtf8(std::string_view text);
+
+// Characters that Windows-1252 cannot hold become "?"; malformed UTF-8 bytes too.
+std::string Utf8ToCp1252(std::string_view text);
+
+}  // namespace trillix

@@ -1,0 +1,116 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "cli/Cli.h"
+#include "song/STSong.h"
+
+namespace trillix {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Result RunCli(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = cli::Run(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+class InfoCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("trillix-cli-info-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Save(TSTSong& song, const std::string& name) {
+    const fs::path path = dir_ / name;
+    EXPECT_TRUE(song.SaveToFile(path));
+    return path;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(InfoCommandTest, PrintsTheSongAndItsProperties) {
+  auto song = std::make_unique<TSTSong>();
+  song->Title = "Caf\xe9";
+  song->Author = "Ann";
+  song->SetEngine("P1S");
+  song->LoopStart = 1;
+  for (int pos : {1, 2}) song->SetLayoutEntry(pos, pos == 1 ? 3 : 0);  // 0 3 0
+  song->Patterns[0].Chan1[1] = 101;
+  song->Patterns[0].Chan1[2] = 30;
+  song->Patterns[3].Chan2[1] = kNoteRest;
+  song->Patterns[9].Drum[1] = 0x81;  // data, but not in the layout
+
+  const Result r = RunCli({"info", Save(*song, "song.kxsong").string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "Title:                       Caf\xc3\xa9\n"
+            "Author:                      Ann\n"
+            "Engine:                      P1S (Phaser1, Synth Drums)\n"
+            "Layout:                      0 3 0\n"
+            "Loop start:                  1\n"
+            "Patterns with data:          3\n"
+            "Unique Patterns in Song:     2\n"
+            "Length of Song Layout:       3\n"
+            "Lowest note in Channel 1:    C-1\n"
+            "Lowest note in Channel 2:    R--\n"
+            "Highest note in Channel 1:   C-4\n"
+            "Highest note in Channel 2:   ---\n");
+}
+
+TEST_F(InfoCommandTest, EmptyLayout) {
+  auto song = std::make_unique<TSTSong>();
+  song->DeleteLayoutEntry(0);
+  const Result r = RunCli({"info", Save(*song, "empty.kxsong").string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_THAT(r.out, HasSubstr("Layout:                      (empty)\n"));
+  EXPECT_THAT(r.out, HasSubstr("Unique Patterns in Song:     0\n"));
+  EXPECT_THAT(r.out, HasSubstr("Lowest note in Channel 1:    ---\n"));
+}
+
+TEST_F(InfoCommandTest, UnreadableFilesFailWithOneLine) {
+  const fs::path damaged = dir_ / "damaged.kxsong";
+  std::ofstream(damaged, std::ios::binary) << "KXSONG" << '\0' << "0002" << '\0';
+  const struct {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {(dir_ / "absent.kxsong").string(), "cannot open"},
+      {damaged.string(), "is not a readable Trillix song file"},
+      {dir_.string(), "cannot open"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunCli({"info", c.path});
+    EXPECT_NE(r.status, 0) << c.path;
+    EXPECT_EQ(r.out, "") << c.path;
+    EXPECT_THAT(r.err, HasSubstr(c.message)) << c.path;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
+TEST_F(InfoCommandTest, SongArgumentIsRequired) {
+  const Result r = RunCli({"info"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_THAT(r.err, HasSubstr("song"));
+}
+
+}  // namespace
+}  // namespace trillix
