@@ -95,8 +95,8 @@ TEST_P(EngineConformance, EveryVariantAssemblesAtEveryAddress) {
   for (PlayerMode mode : Engine().PlayerModes()) {
     for (bool loop : {true, false}) {
       for (int address : {16384, 32768, 60000, 65000}) {
-        const CompileOptions options{loop, mode, 0};
-        const LineList source = ProgramSource(Engine(), *song, options, {address, 7, "FE00"});
+        const EngineOptions options{loop, mode, 0};
+        const LineList source = test::ProgramSource(Engine(), *song, options, address, 7);
         const test::AssembledProgram program = test::Assemble(source);
         const std::string variant = "mode " + std::to_string(int(mode)) + " loop " +
                                     std::to_string(loop) + " at " + std::to_string(address);

@@ -34,7 +34,7 @@ class RomBeepPlayer : public ::testing::Test {
  protected:
   void SetUp() override { m.BootRom(); }
 
-  test::AssembledProgram Compile(const TSTSong& song, CompileOptions options) {
+  test::AssembledProgram Compile(const TSTSong& song, EngineOptions options) {
     program = test::AssembleProgram(*FindEngine("RMB"), song, options, 32768);
     EXPECT_TRUE(program.ok) << ::testing::PrintToString(program.errors);
     m.Load(program, 32768);
