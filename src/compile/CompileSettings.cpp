@@ -1,4 +1,4 @@
-#include "compile/CompileOptions.h"
+#include "compile/CompileSettings.h"
 
 #include <charconv>
 #include <cstdio>

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engines/Engine.h"
+
 namespace trillix {
 
 enum class OutputKind : int {
@@ -30,14 +32,14 @@ inline constexpr int kMinTranspose = -12;
 inline constexpr int kMaxTranspose = 12;
 inline constexpr int kBorderColourCount = 8;  // Black .. White, the Spectrum colour numbers
 
-struct CompileOptions {
+struct CompileSettings {
   int Address = 60000;  // load and run address; -1 stands for unreadable text
   int Border = 0;       // 0..7
   OutputKind Kind = OutputKind::TapeWithLoader;
-  int Transpose = 0;            // semitones, -12..12
-  std::string EngineId = "SFX";  // one of the seven three-letter engine codes
+  int Transpose = 0;             // semitones, -12..12
+  std::string EngineId = "SFX";  // three-letter engine code
   bool LoopAtEnd = true;         // loop back to the loop start, or exit
-  int PlayerMode = 1;            // 1 exit on key, 2 exit after every note, 3 continuous
+  PlayerMode Mode = PlayerMode::ExitOnKey;
   std::uint16_t VectorTable = 0xFE00;
 };
 
