@@ -42,7 +42,7 @@ constexpr std::string_view kSaveAlternateHL[] = {"EXX", "PUSH HL"};
 constexpr std::string_view kRestoreAndExit[] = {"POP HL", "EXX", "EI", "RET"};
 
 // One channel's part of a pass, in the register set that holds it: H and L count down
-// the two periods D and D - 1, E is the toggle mask ($10, $30 for a drum, 0 when muted)
+// the two periods D and D - 1, E is the toggle mask (see CHANNEL_SETUP)
 // and A the channel's output value. 51 T-states when no counter expires; an expiry of H
 // adds 51 (50 with the drum's period step), an expiry of L adds 7.
 void EmitChannelPass(AsmWriter& asm_, std::string_view channel) {
@@ -77,7 +77,7 @@ PlaybackHookLabels MSD_Engine::PlaybackHooks() const {
   return {{"PLAYBACK_FIRST_ROW", "NEXT_PATTERN"}, {"TONE_END"}};
 }
 
-void MSD_Engine::EmitPlayerCode(AsmWriter& asm_, const CompileOptions& options,
+void MSD_Engine::EmitPlayerCode(AsmWriter& asm_, const EngineOptions& options,
                                 bool playback) const {
   // The player uses both register sets: every entry saves HL' for BASIC, every exit
   // restores it.
@@ -131,19 +131,21 @@ void MSD_Engine::EmitPlayerCode(AsmWriter& asm_, const CompileOptions& options,
   asm_("JP NZ,TONE_PASS");
   asm_.Label("TONE_END", "RET");
 
-  // A = the channel's row byte: D = H = byte, L = byte - 1, E = the toggle mask.
+  // A = the channel's row byte: D = H = byte, L = byte - 1, E = the toggle mask: $10 for
+  // the speaker, and bit 5 (a port bit nothing listens to) for a byte below 32, whose
+  // period grows at every expiry of H. A rest (1) toggles bit 5 only: it is silent.
   asm_.Blank();
   asm_.Label("CHANNEL_SETUP", "LD D,A");
   asm_("LD H,A");
   asm_("LD L,A");
   asm_("DEC L");
-  asm_("LD E,0", "1: the channel rests");
+  asm_("LD E,$20", "a rest");
   asm_("CP 1");
   asm_("RET Z");
-  asm_("LD E,$10", "a note");
+  asm_("LD E,$30", "a drum");
   asm_("CP 32");
-  asm_("RET NC");
-  asm_("LD E,$30", "a drum: bit 5 marks it (an unused port bit)");
+  asm_("RET C");
+  asm_("LD E,$10", "a note");
   asm_("RET");
   EmitVariables(asm_);
 }

@@ -22,11 +22,10 @@ class RMB_Engine final : public TPatternListEngine {
   const PatternListFormat& Format() const override;
 
  protected:
-  void EmitPlayerCode(AsmWriter& asm_, const CompileOptions& options,
+  void EmitPlayerCode(AsmWriter& asm_, const EngineOptions& options,
                       bool playback) const override;
   std::string_view HeaderTitle() const override { return "ROM BEEP Engine"; }
   std::span<const std::string_view> Credits() const override;
-  int ProgramTempo(int tempo) const override;
   bool UsesBorderEquate() const override { return false; }
 };
 

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "assembler/Assemb.h"
+#include "compile/SourceFrame.h"
 #include "emulator/Rom48.h"
 
 namespace trillix::test {
@@ -28,9 +29,29 @@ AssembledProgram Assemble(const LineList& lines) {
   return program;
 }
 
+LineList ProgramSource(const TEngine& engine, const TSTSong& song, const EngineOptions& options,
+                       int address, int border) {
+  const EngineCompileTraits* traits = FindCompileTraits(engine.Id());
+  EXPECT_NE(traits, nullptr) << engine.Id();
+  LineList lines{OrgLine(address)};
+  if (!traits) return lines;
+  const FrameValues values{border, 0xFE00, song.Patterns[song.Layout[0]].Tempo};
+  ExpandFrame(
+      traits->ProgramFrame, values,
+      [&](EnginePiece piece) {
+        switch (piece) {
+          case EnginePiece::Player: engine.EmitPlayer(lines, options); break;
+          case EnginePiece::Tables: engine.EmitTables(lines); break;
+          case EnginePiece::SongData: engine.EmitSongData(lines, song, options); break;
+        }
+      },
+      lines);
+  return lines;
+}
+
 AssembledProgram AssembleProgram(const TEngine& engine, const TSTSong& song,
-                                 const CompileOptions& options, int address) {
-  return Assemble(ProgramSource(engine, song, options, {address, 0, "FE00"}));
+                                 const EngineOptions& options, int address) {
+  return Assemble(ProgramSource(engine, song, options, address));
 }
 
 std::unique_ptr<TSTSong> NewSong() { return std::make_unique<TSTSong>(); }
@@ -93,12 +114,18 @@ void Machine::StartImage() {
 }
 
 void Machine::Step() {
-  const std::int32_t before = emu.Regs().countdown;
-  const std::uint8_t level = emu.BeeperLevel();
-  emu.Run(false);
-  const std::int32_t after = emu.Regs().countdown;
   const std::uint64_t start = now;
-  now += static_cast<std::uint64_t>(after > before ? before - after + kTStatesPerFrame : before - after);
+  const std::uint8_t level = emu.BeeperLevel();
+  // A frame that is used up ends first (taking the interrupt when enabled); then one
+  // instruction runs.
+  for (bool instructionRan = false; !instructionRan;) {
+    const std::int32_t before = emu.Regs().countdown;
+    instructionRan = before > 0;
+    emu.Run(false);
+    const std::int32_t after = emu.Regs().countdown;
+    now += static_cast<std::uint64_t>(after > before ? before - after + kTStatesPerFrame
+                                                     : before - after);
+  }
   if (emu.BeeperLevel() != level) edges.push_back(start);
 }
 

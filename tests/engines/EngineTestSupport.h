@@ -26,9 +26,12 @@ struct AssembledProgram {
 
 AssembledProgram Assemble(const LineList& lines);
 
-// A full compiled program of the engine for the song, at the address.
+// The compile pipeline's full program source of the engine for the song.
+LineList ProgramSource(const TEngine& engine, const TSTSong& song, const EngineOptions& options,
+                       int address, int border = 0);
+// That program, assembled.
 AssembledProgram AssembleProgram(const TEngine& engine, const TSTSong& song,
-                                 const CompileOptions& options, int address);
+                                 const EngineOptions& options, int address);
 
 std::unique_ptr<TSTSong> NewSong();
 
@@ -60,6 +63,7 @@ class Machine {
   // Runs the emulator's engine image with the events recorded (PC = 0x8000, SP = 0x7FF0).
   void StartImage();
 
+  // Runs one instruction (ending the frame first when it is used up).
   void Step();
   // Steps until done() or until limit T-states have passed; true when done() held.
   bool RunUntil(const std::function<bool()>& done, std::uint64_t limit);
