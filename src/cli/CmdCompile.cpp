@@ -69,7 +69,7 @@ int RunCompile(const CompileArguments& args, std::ostream& out, std::ostream& er
     return 1;
   }
 
-  CompileSettings options;
+  CompileOptions options;
   options.EngineId = args.engine.empty() ? song->Engine : Upper(args.engine);
   options.Address = ParseCompileAddress(args.address);
   options.Border = args.border;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "compile/CompileSettings.h"
+#include "compile/CompileOptions.h"
 
 namespace trillix {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "compile/CompileTraits.h"
+#include "compile/SourceFrame.h"
 #include "compile/ValidateSettings.h"
 #include "engines/EngineTable.h"
 #include "engines/VersionText.h"
@@ -18,38 +18,40 @@ CompileOutcome Refused(std::string message) {
   return outcome;
 }
 
-CompileOptions EngineOptions(const CompileSettings& settings) {
-  return {settings.LoopAtEnd, settings.Mode, settings.Transpose};
+EngineOptions OptionsForEngine(const CompileOptions& options) {
+  return {options.LoopAtEnd, options.Mode, options.Transpose};
 }
 
 }  // namespace
 
-std::vector<std::string> BuildCompileSource(const TSTSong& song, const CompileSettings& settings) {
-  const TEngine& engine = *FindEngine(settings.EngineId);
-  if (IsSongDataOnly(settings.Kind)) {
-    std::vector<std::string> lines{OrgLine(settings.Address)};
-    engine.EmitSongData(lines, song, EngineOptions(settings));
-    return lines;
+std::vector<std::string> BuildCompileSource(const TSTSong& song, const CompileOptions& options) {
+  const TEngine& engine = *FindEngine(options.EngineId);
+  std::vector<std::string> lines{OrgLine(options.Address)};
+  if (IsSongDataOnly(options.Kind)) {
+    engine.EmitSongData(lines, song, OptionsForEngine(options));
+  } else {
+    AppendEngineFrame(FindCompileTraits(options.EngineId)->ProgramFrame,
+                      {options.Border, options.VectorTable, FirstPatternTempo(song)}, engine, song,
+                      OptionsForEngine(options), lines);
   }
-  return ProgramSource(engine, song, EngineOptions(settings),
-                       {settings.Address, settings.Border, VectorTableDigits(settings.VectorTable)});
+  return lines;
 }
 
-CompileOutcome CompileSong(const TSTSong& song, const CompileSettings& settings, const std::filesystem::path& target) {
-  if (auto problem = ValidateSettings(song.LayoutLength, settings)) return Refused(std::move(*problem));
-  if (auto problem = CheckOptionValues(settings)) return Refused(std::move(*problem));
+CompileOutcome CompileSong(const TSTSong& song, const CompileOptions& options, const std::filesystem::path& target) {
+  if (auto problem = ValidateSettings(song.LayoutLength, options)) return Refused(std::move(*problem));
+  if (auto problem = CheckOptionValues(options)) return Refused(std::move(*problem));
 
-  const TEngine& engine = *FindEngine(settings.EngineId);
-  const EngineCompileTraits& traits = *FindCompileTraits(settings.EngineId);
+  const TEngine& engine = *FindEngine(options.EngineId);
+  const EngineCompileTraits& traits = *FindCompileTraits(options.EngineId);
   OutputRequest request;
-  request.Kind = settings.Kind;
-  request.Address = settings.Address;
+  request.Kind = options.Kind;
+  request.Address = options.Address;
   request.Title = song.Title;
   request.Author = song.Author;
-  request.LoaderMode = static_cast<int>(traits.FixedLoaderMode.value_or(settings.Mode));
+  request.LoaderMode = static_cast<int>(traits.FixedLoaderMode.value_or(options.Mode));
   request.NextNoteOffset = engine.NextNoteOffset().value_or(0);
   request.VersionText = ProgramVersionText();
-  return WriteCompiledOutput(BuildCompileSource(song, settings), request, target);
+  return WriteCompiledOutput(BuildCompileSource(song, options), request, target);
 }
 
 }  // namespace trillix

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "compile/CompileSettings.h"
+#include "compile/CompileOptions.h"
 #include "compile/CompileOutput.h"
 
 namespace trillix {
@@ -15,9 +15,9 @@ class TSTSong;
 
 // The whole source for the options: the ORG line, then either the engine's song data
 // alone (song-data-only kinds) or the frame with player, tables and song data.
-std::vector<std::string> BuildCompileSource(const TSTSong& song, const CompileSettings& options);
+std::vector<std::string> BuildCompileSource(const TSTSong& song, const CompileOptions& options);
 
 // Runs ValidateSettings and CheckOptionValues, then compiles to `target`.
-CompileOutcome CompileSong(const TSTSong& song, const CompileSettings& options, const std::filesystem::path& target);
+CompileOutcome CompileSong(const TSTSong& song, const CompileOptions& options, const std::filesystem::path& target);
 
 }  // namespace trillix

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "assembler/Assemb.h"
-#include "compile/CompileTraits.h"
+#include "compile/SourceFrame.h"
 #include "engines/EngineTable.h"
 #include "song/STSong.h"
 
@@ -12,28 +12,12 @@ namespace trillix {
 namespace {
 
 constexpr int kTrialAddress = 32768;
-constexpr CompileOptions kTrialOptions{true, PlayerMode::ExitOnKey, 0};
+constexpr EngineOptions kTrialOptions{true, PlayerMode::ExitOnKey, 0};
 
 std::vector<std::string> SizeTrialSource(const TEngine& engine, const EngineCompileTraits& traits,
                                          const TSTSong& song) {
   std::vector<std::string> lines{OrgLine(kTrialAddress)};
-  const int firstTempo = song.Patterns[song.GetLayoutEntry(0)].Tempo;
-  ExpandFrame(
-      traits.SizeTrialFrame, firstTempo,
-      [&](EnginePiece piece) {
-        switch (piece) {
-          case EnginePiece::Player:
-            engine.EmitPlayer(lines, kTrialOptions);
-            break;
-          case EnginePiece::Tables:
-            engine.EmitTables(lines);
-            break;
-          case EnginePiece::SongData:
-            engine.EmitSongData(lines, song, kTrialOptions);
-            break;
-        }
-      },
-      lines);
+  AppendEngineFrame(traits.SizeTrialFrame, {0, 0xFE00, FirstPatternTempo(song)}, engine, song, kTrialOptions, lines);
   return lines;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "compile/CompileTraits.h"
+#include "compile/SourceFrame.h"
 #include "engines/EngineTable.h"
 
 namespace trillix {
@@ -34,7 +34,7 @@ std::string OverlapMessage(int address, int table) {
 
 }  // namespace
 
-std::optional<std::string> ValidateSettings(int layoutLength, const CompileSettings& options) {
+std::optional<std::string> ValidateSettings(int layoutLength, const CompileOptions& options) {
   if (layoutLength <= 0) return "The current song contains no patterns. There is nothing to compile.";
 
   const int address = options.Address;
@@ -52,7 +52,7 @@ std::optional<std::string> ValidateSettings(int layoutLength, const CompileSetti
   return std::nullopt;
 }
 
-std::optional<std::string> CheckOptionValues(const CompileSettings& options) {
+std::optional<std::string> CheckOptionValues(const CompileOptions& options) {
   const TEngine* engine = FindEngine(options.EngineId);
   if (engine == nullptr || FindCompileTraits(options.EngineId) == nullptr) {
     std::string known;

@@ -4,18 +4,18 @@
 #include <optional>
 #include <string>
 
-#include "compile/CompileSettings.h"
+#include "compile/CompileOptions.h"
 
 namespace trillix {
 
 // The compile dialog's three checks, in order: an empty song layout, the address range,
 // and (for players that install an interrupt vector table below their code's reach) an
 // address the table would overwrite. Returns the warning text of the first that fails.
-std::optional<std::string> ValidateSettings(int layoutLength, const CompileSettings& options);
+std::optional<std::string> ValidateSettings(int layoutLength, const CompileOptions& options);
 
 // Values that the dialog's lists cannot produce but other callers might: an unknown
 // engine, a border or transposition out of range, a player mode the engine does not
 // offer, a vector table location not in the list.
-std::optional<std::string> CheckOptionValues(const CompileSettings& options);
+std::optional<std::string> CheckOptionValues(const CompileOptions& options);
 
 }  // namespace trillix

@@ -41,7 +41,7 @@ class CompileCommand : public testing::Test {
   std::string Out(const std::string& name) const { return (dir_ / name).string(); }
 
   // What the pipeline writes for the same settings.
-  std::vector<std::uint8_t> Expected(const CompileSettings& settings) {
+  std::vector<std::uint8_t> Expected(const CompileOptions& settings) {
     const auto path = dir_ / "expected";
     EXPECT_TRUE(CompileSong(*song_, settings, path).Succeeded());
     return test::ReadFileBytes(path);
@@ -59,7 +59,7 @@ TEST_F(CompileCommand, WritesATapeWithLoaderAndPrintsTheSize) {
   const auto blocks = test::ReadTapeBlocks(tape);
   ASSERT_THAT(blocks, SizeIs(4));
   EXPECT_EQ(r.out, "Player + song data: " + std::to_string(blocks[3].Body.size()) + " bytes.\n");
-  CompileSettings settings;
+  CompileOptions settings;
   settings.EngineId = "TMB";  // the song's own engine
   EXPECT_EQ(tape, Expected(settings));
 }
@@ -68,24 +68,24 @@ TEST_F(CompileCommand, WritesATapeWithLoaderAndPrintsTheSize) {
 TEST_F(CompileCommand, OptionsAndKindFromTheExtension) {
   struct Case {
     std::vector<std::string> args;
-    void (*expect)(CompileSettings&);
+    void (*expect)(CompileOptions&);
   };
   const Case cases[] = {
-      {{"-o", "x.bin"}, [](CompileSettings& s) { s.Kind = OutputKind::Binary; }},
-      {{"-o", "x.ASM"}, [](CompileSettings& s) { s.Kind = OutputKind::Listing; }},
-      {{"-o", "x.out", "--kind", "data-asm"}, [](CompileSettings& s) { s.Kind = OutputKind::SongDataListing; }},
-      {{"-o", "x.bin", "--kind", "tap"}, [](CompileSettings& s) { s.Kind = OutputKind::TapeCodeOnly; }},
-      {{"-o", "x.tap", "--kind", "data-tap"}, [](CompileSettings& s) { s.Kind = OutputKind::SongDataTape; }},
-      {{"-o", "x.tap", "--kind", "data-bin"}, [](CompileSettings& s) { s.Kind = OutputKind::SongDataBinary; }},
+      {{"-o", "x.bin"}, [](CompileOptions& s) { s.Kind = OutputKind::Binary; }},
+      {{"-o", "x.ASM"}, [](CompileOptions& s) { s.Kind = OutputKind::Listing; }},
+      {{"-o", "x.out", "--kind", "data-asm"}, [](CompileOptions& s) { s.Kind = OutputKind::SongDataListing; }},
+      {{"-o", "x.bin", "--kind", "tap"}, [](CompileOptions& s) { s.Kind = OutputKind::TapeCodeOnly; }},
+      {{"-o", "x.tap", "--kind", "data-tap"}, [](CompileOptions& s) { s.Kind = OutputKind::SongDataTape; }},
+      {{"-o", "x.tap", "--kind", "data-bin"}, [](CompileOptions& s) { s.Kind = OutputKind::SongDataBinary; }},
       {{"-o", "x.asm", "--engine", "msd", "--address", "40000", "--border", "5", "--transpose", "-12", "--exit"},
-       [](CompileSettings& s) {
+       [](CompileOptions& s) {
          s.Kind = OutputKind::Listing, s.EngineId = "MSD", s.Address = 40000, s.Border = 5, s.Transpose = -12;
          s.LoopAtEnd = false;
        }},
       {{"-o", "x.tap", "--engine", "RMB", "--player-mode", "note", "--address", "40000"},
-       [](CompileSettings& s) { s.EngineId = "RMB", s.Mode = PlayerMode::ExitAfterNote, s.Address = 40000; }},
+       [](CompileOptions& s) { s.EngineId = "RMB", s.Mode = PlayerMode::ExitAfterNote, s.Address = 40000; }},
       {{"-o", "x.asm", "--player-mode", "continuous", "--vector", "0x3900"},
-       [](CompileSettings& s) { s.Kind = OutputKind::Listing, s.Mode = PlayerMode::Continuous; s.VectorTable = 0x3900; }},
+       [](CompileOptions& s) { s.Kind = OutputKind::Listing, s.Mode = PlayerMode::Continuous; s.VectorTable = 0x3900; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -93,7 +93,7 @@ TEST_F(CompileCommand, OptionsAndKindFromTheExtension) {
     args[1] = Out(args[1]);
     const Result r = Run(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    CompileSettings settings;
+    CompileOptions settings;
     settings.EngineId = "TMB";
     c.expect(settings);
     EXPECT_EQ(test::ReadFileBytes(args[1]), Expected(settings));

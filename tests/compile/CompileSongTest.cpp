@@ -7,6 +7,7 @@
 #include "TapeReader.h"
 #include "TempDir.h"
 #include "compile/BasicLoader.h"
+#include "compile/SourceFrame.h"
 #include "engines/EngineTable.h"
 #include "engines/VersionText.h"
 
@@ -21,15 +22,15 @@ const OutputKind kAllKinds[] = {OutputKind::TapeWithLoader, OutputKind::TapeCode
                                 OutputKind::Listing,        OutputKind::SongDataTape,   OutputKind::SongDataBinary,
                                 OutputKind::SongDataListing};
 
-CompileSettings Settings(std::string_view engine, OutputKind kind, int address = 60000) {
-  CompileSettings settings;
+CompileOptions Settings(std::string_view engine, OutputKind kind, int address = 60000) {
+  CompileOptions settings;
   settings.EngineId = std::string(engine);
   settings.Kind = kind;
   settings.Address = address;
   return settings;
 }
 
-Bytes BinaryOf(const TSTSong& song, CompileSettings settings, const test::TempDir& dir) {
+Bytes BinaryOf(const TSTSong& song, CompileOptions settings, const test::TempDir& dir) {
   settings.Kind = IsSongDataOnly(settings.Kind) ? OutputKind::SongDataBinary : OutputKind::Binary;
   const auto path = dir / "reference.bin";
   EXPECT_TRUE(CompileSong(song, settings, path).Succeeded());
@@ -95,21 +96,27 @@ TEST(CompileSong, EveryKindOfEveryEngine) {
   }
 }
 
-TEST(CompileSong, SourceFramePerKind) {
+// Full programs frame the engine's pieces with the options' values; song-data-only kinds
+// hold the ORG line and the song data alone.
+TEST(CompileSong, SourcePerKind) {
   const auto song = test::CompileTestSong();
   for (const TEngine* engine : Engines()) {
     SCOPED_TRACE(engine->Id());
-    auto settings = Settings(engine->Id(), OutputKind::Listing, 50000);
-    settings.Border = 3;
-    settings.Transpose = 2;
-    settings.LoopAtEnd = false;
-    const CompileOptions options{false, PlayerMode::ExitOnKey, 2};
-    EXPECT_EQ(BuildCompileSource(*song, settings), ProgramSource(*engine, *song, options, {50000, 3, "FE00"}));
+    auto options = Settings(engine->Id(), OutputKind::Listing, 50000);
+    options.Border = 3;
+    options.Transpose = 2;
+    options.LoopAtEnd = false;
+    options.VectorTable = 0xC000;
+    const EngineOptions forEngine{false, PlayerMode::ExitOnKey, 2};
+    LineList program{"                ORG 50000"};
+    AppendEngineFrame(FindCompileTraits(engine->Id())->ProgramFrame, {3, 0xC000, 12}, *engine, *song, forEngine,
+                      program);
+    EXPECT_EQ(BuildCompileSource(*song, options), program);
 
-    settings.Kind = OutputKind::SongDataListing;
+    options.Kind = OutputKind::SongDataListing;
     LineList dataOnly{"                ORG 50000"};
-    engine->EmitSongData(dataOnly, *song, options);
-    EXPECT_EQ(BuildCompileSource(*song, settings), dataOnly);
+    engine->EmitSongData(dataOnly, *song, forEngine);
+    EXPECT_EQ(BuildCompileSource(*song, options), dataOnly);
   }
 }
 
@@ -139,7 +146,7 @@ TEST(CompileSong, TapeCodeBlockPlaysTheSongAtItsAddress) {
       return std::make_pair(m.now - start, m.EdgesSince(start).size());
     };
     const auto [tapeTime, tapeEdges] = play(blocks[3].Body, test::Word(blocks[2].Body, 13));
-    const auto reference = test::AssembleProgram(*engine, *song, {false, PlayerMode::ExitOnKey, 0}, 32768);
+    const auto reference = test::AssembleProgram(*engine, *song, EngineOptions{false, PlayerMode::ExitOnKey, 0}, 32768);
     ASSERT_TRUE(reference.ok);
     const auto [referenceTime, referenceEdges] = play(reference.bytes, 32768);
 

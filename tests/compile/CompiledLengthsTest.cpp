@@ -6,7 +6,7 @@
 #include "CompileTestSong.h"
 #include "TempDir.h"
 #include "compile/CompileSong.h"
-#include "compile/CompileTraits.h"
+#include "compile/SourceFrame.h"
 #include "engines/EngineTable.h"
 
 namespace trillix {
@@ -42,7 +42,7 @@ TEST(CompiledLengths, MatchTheCompiledProgramOfTheSameForm) {
   for (const CompiledLength& length : CompiledLengths(*song)) {
     SCOPED_TRACE(length.EngineId);
     EXPECT_EQ(length.EngineName, FindEngine(length.EngineId)->Name());
-    CompileSettings settings;
+    CompileOptions settings;
     settings.EngineId = std::string(length.EngineId);
     settings.Kind = OutputKind::Binary;
     settings.Address = 32768;

@@ -46,7 +46,7 @@ TEST(ValidateSettings, ChecksInOrderWithTheirMessages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.engine + " " + std::to_string(c.address));
-    CompileSettings options;
+    CompileOptions options;
     options.EngineId = c.engine;
     options.Address = c.address;
     options.VectorTable = c.table;
@@ -73,26 +73,26 @@ std::string KnownEngines() {
 
 TEST(CheckOptionValues, RefusesWhatTheDialogCannotProduce) {
   struct Case {
-    void (*change)(CompileSettings&);
+    void (*change)(CompileOptions&);
     std::string expected;
   };
   const Case cases[] = {
-      {[](CompileSettings&) {}, ""},
-      {[](CompileSettings& o) { o.EngineId = "XYZ"; }, "Unknown engine \"XYZ\": choose one of " + KnownEngines() + "."},
-      {[](CompileSettings& o) { o.Border = 8; }, "The border colour must be a number from 0 to 7."},
-      {[](CompileSettings& o) { o.Transpose = -13; }, "The transposition must be from -12 to +12 semitones."},
-      {[](CompileSettings& o) { o.Transpose = 12; }, ""},
-      {[](CompileSettings& o) { o.Mode = PlayerMode::ExitAfterNote; }, ""},
-      {[](CompileSettings& o) { o.Mode = static_cast<PlayerMode>(0); },
+      {[](CompileOptions&) {}, ""},
+      {[](CompileOptions& o) { o.EngineId = "XYZ"; }, "Unknown engine \"XYZ\": choose one of " + KnownEngines() + "."},
+      {[](CompileOptions& o) { o.Border = 8; }, "The border colour must be a number from 0 to 7."},
+      {[](CompileOptions& o) { o.Transpose = -13; }, "The transposition must be from -12 to +12 semitones."},
+      {[](CompileOptions& o) { o.Transpose = 12; }, ""},
+      {[](CompileOptions& o) { o.Mode = PlayerMode::ExitAfterNote; }, ""},
+      {[](CompileOptions& o) { o.Mode = static_cast<PlayerMode>(0); },
        "The Music Box does not offer the player mode 0."},
-      {[](CompileSettings& o) { o.VectorTable = 0x7F00; },
+      {[](CompileOptions& o) { o.VectorTable = 0x7F00; },
        "The interrupt vector table must be at FE00, 3900 or a page from FD00 down to 8000."},
-      {[](CompileSettings& o) { o.VectorTable = 0x8000; }, ""},
-      {[](CompileSettings& o) { o.VectorTable = 0xFE01; },
+      {[](CompileOptions& o) { o.VectorTable = 0x8000; }, ""},
+      {[](CompileOptions& o) { o.VectorTable = 0xFE01; },
        "The interrupt vector table must be at FE00, 3900 or a page from FD00 down to 8000."},
   };
   for (const Case& c : cases) {
-    CompileSettings options;
+    CompileOptions options;
     options.EngineId = "TMB";
     c.change(options);
     EXPECT_EQ(CheckOptionValues(options).value_or(""), c.expected);

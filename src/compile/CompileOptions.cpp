@@ -1,4 +1,4 @@
-#include "compile/CompileSettings.h"
+#include "compile/CompileOptions.h"
 
 #include <charconv>
 #include <cstdio>

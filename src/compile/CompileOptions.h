@@ -32,7 +32,7 @@ inline constexpr int kMinTranspose = -12;
 inline constexpr int kMaxTranspose = 12;
 inline constexpr int kBorderColourCount = 8;  // Black .. White, the Spectrum colour numbers
 
-struct CompileSettings {
+struct CompileOptions {
   int Address = 60000;  // load and run address; -1 stands for unreadable text
   int Border = 0;       // 0..7
   OutputKind Kind = OutputKind::TapeWithLoader;
