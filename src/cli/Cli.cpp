@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CmdAsm.h"
+#include "cli/CmdCompile.h"
 #include "cli/CmdInfo.h"
 
 namespace trillix::cli {
@@ -12,6 +13,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   app.require_subcommand(1);
   AddAsmCommand(app, out, err);
   int status = 0;
+  AddCompileCommand(app, out, err, status);
   AddInfoCommand(app, out, err, status);
 
   // CLI11 parses from the back of the vector.

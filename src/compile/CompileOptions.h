@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engines/Engine.h"
+
 namespace trillix {
 
 enum class OutputKind : int {
@@ -34,10 +36,10 @@ struct CompileOptions {
   int Address = 60000;  // load and run address; -1 stands for unreadable text
   int Border = 0;       // 0..7
   OutputKind Kind = OutputKind::TapeWithLoader;
-  int Transpose = 0;            // semitones, -12..12
-  std::string EngineId = "SFX";  // one of the seven three-letter engine codes
+  int Transpose = 0;             // semitones, -12..12
+  std::string EngineId = "SFX";  // three-letter engine code
   bool LoopAtEnd = true;         // loop back to the loop start, or exit
-  int PlayerMode = 1;            // 1 exit on key, 2 exit after every note, 3 continuous
+  PlayerMode Mode = PlayerMode::ExitOnKey;
   std::uint16_t VectorTable = 0xFE00;
 };
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "compile/CompileOptions.h"
+#include "song/STSong.h"
 
 namespace trillix {
 namespace {
@@ -21,14 +22,15 @@ constexpr std::string_view kSpecialFxTrial[] = {
 constexpr std::string_view kMusicBoxProgram[] = {
     "@player", "", "; *** DATA ***", "BORDER_COL:               EQU ${B}",
     "TEMPO:                    DEFB {2T+210}", "", "@songdata"};
+// The size trial keeps the border colour as a data byte: one byte more than compiled.
 constexpr std::string_view kMusicBoxTrial[] = {
     "@player", "", "; *** DATA ***", "BORDER_COL:               DEFB $00",
     "TEMPO:                    DEFB {2T+210}", "", "@songdata"};
 
-constexpr std::string_view kPhaser1Program[] = {"BORDER_COL:     EQU  ${B}", "", "@player",
-                                                          "@tables", "", "@songdata"};
+constexpr std::string_view kPhaser1Program[] = {"BORDER_COL:     EQU  ${B}", "", "@player", "@tables", "",
+                                                "@songdata"};
 constexpr std::string_view kPhaser1Trial[] = {"BORDER_COL:     EQU 0", "@player", "", "; *** DATA ***",
-                                                        "@tables", "", "@songdata"};
+                                              "@tables", "", "@songdata"};
 
 constexpr std::string_view kSavageProgram[] = {
     "@player", "", kStars72, "; * Song data...", kStars72, "VECTOR_TABLE_LOC:    EQU ${V}",
@@ -41,13 +43,13 @@ constexpr std::string_view kRomBeepProgram[] = {
     "@player", "", "; *** DATA ***", "TEMPO:                    DEFB {max(1,17-T)}", "", "@songdata"};
 
 constexpr std::array<EngineCompileTraits, 7> kTraits{{
-    {"SFX", kSpecialFxProgram, kSpecialFxTrial, true, 1},
-    {"TMB", kMusicBoxProgram, kMusicBoxTrial, false, 0},
-    {"MSD", kMusicBoxProgram, kMusicBoxTrial, false, 0},
-    {"P1D", kPhaser1Program, kPhaser1Trial, false, 0},
-    {"P1S", kPhaser1Program, kPhaser1Trial, false, 0},
-    {"SVG", kSavageProgram, kSavageTrial, false, 1},
-    {"RMB", kRomBeepProgram, {}, false, 0},
+    {"SFX", kSpecialFxProgram, kSpecialFxTrial, true, PlayerMode::ExitOnKey},
+    {"TMB", kMusicBoxProgram, kMusicBoxTrial, false, std::nullopt},
+    {"MSD", kMusicBoxProgram, kMusicBoxTrial, false, std::nullopt},
+    {"P1D", kPhaser1Program, kPhaser1Trial, false, std::nullopt},
+    {"P1S", kPhaser1Program, kPhaser1Trial, false, std::nullopt},
+    {"SVG", kSavageProgram, kSavageTrial, false, PlayerMode::ExitOnKey},
+    {"RMB", kRomBeepProgram, {}, false, std::nullopt},
 }};
 
 void ReplaceAll(std::string& text, std::string_view token, const std::string& value) {
@@ -92,5 +94,27 @@ void ExpandFrame(std::span<const std::string_view> frame, const FrameValues& val
     }
   }
 }
+
+void AppendEngineFrame(std::span<const std::string_view> frame, const FrameValues& values, const TEngine& engine,
+                       const TSTSong& song, const EngineOptions& options, std::vector<std::string>& lines) {
+  ExpandFrame(
+      frame, values,
+      [&](EnginePiece piece) {
+        switch (piece) {
+          case EnginePiece::Player:
+            engine.EmitPlayer(lines, options);
+            break;
+          case EnginePiece::Tables:
+            engine.EmitTables(lines);
+            break;
+          case EnginePiece::SongData:
+            engine.EmitSongData(lines, song, options);
+            break;
+        }
+      },
+      lines);
+}
+
+int FirstPatternTempo(const TSTSong& song) { return song.Patterns[song.GetLayoutEntry(0)].Tempo; }
 
 }  // namespace trillix

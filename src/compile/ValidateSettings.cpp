@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "compile/SourceFrame.h"
+#include "engines/EngineTable.h"
 
 namespace trillix {
 namespace {
@@ -10,6 +11,18 @@ namespace {
 // The vector table is 257 bytes from V; the player's code below it may not reach into it.
 constexpr int kCodeReachBelowTable = 200;
 constexpr int kTableReach = 255;
+
+std::string PlayerModeText(PlayerMode mode) {
+  switch (mode) {
+    case PlayerMode::ExitOnKey:
+      return "\"Exit when a key is pressed\"";
+    case PlayerMode::ExitAfterNote:
+      return "\"Exit after every note (for in-game music)\"";
+    case PlayerMode::Continuous:
+      return "\"Play continuously (ignore keypresses)\"";
+  }
+  return std::to_string(static_cast<int>(mode));
+}
 
 std::string OverlapMessage(int address, int table) {
   return "The compilation address you have specified for the machine code player (" + std::to_string(address) +
@@ -40,9 +53,10 @@ std::optional<std::string> ValidateSettings(int layoutLength, const CompileOptio
 }
 
 std::optional<std::string> CheckOptionValues(const CompileOptions& options) {
-  if (FindCompileTraits(options.EngineId) == nullptr) {
+  const TEngine* engine = FindEngine(options.EngineId);
+  if (engine == nullptr || FindCompileTraits(options.EngineId) == nullptr) {
     std::string known;
-    for (const auto& engine : AllCompileTraits()) known += (known.empty() ? "" : ", ") + std::string(engine.EngineId);
+    for (const TEngine* e : Engines()) known += (known.empty() ? "" : ", ") + std::string(e->Id());
     return "Unknown engine \"" + options.EngineId + "\": choose one of " + known + ".";
   }
   if (options.Border < 0 || options.Border >= kBorderColourCount) {
@@ -51,8 +65,10 @@ std::optional<std::string> CheckOptionValues(const CompileOptions& options) {
   if (options.Transpose < kMinTranspose || options.Transpose > kMaxTranspose) {
     return "The transposition must be from -12 to +12 semitones.";
   }
-  if (options.PlayerMode < 1 || options.PlayerMode > 3) {
-    return "The player mode must be 1 (exit on a key), 2 (exit after every note) or 3 (continuous).";
+  const auto modes = engine->PlayerModes();
+  if (std::find(modes.begin(), modes.end(), options.Mode) == modes.end()) {
+    return std::string(engine->Name()) + " does not offer the player mode " +
+           PlayerModeText(options.Mode) + ".";
   }
   const auto tables = VectorTableLocations();
   if (std::find(tables.begin(), tables.end(), options.VectorTable) == tables.end()) {

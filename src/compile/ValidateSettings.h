@@ -14,7 +14,8 @@ namespace trillix {
 std::optional<std::string> ValidateSettings(int layoutLength, const CompileOptions& options);
 
 // Values that the dialog's lists cannot produce but other callers might: an unknown
-// engine, a border, transposition, player mode or vector table location out of range.
+// engine, a border or transposition out of range, a player mode the engine does not
+// offer, a vector table location not in the list.
 std::optional<std::string> CheckOptionValues(const CompileOptions& options);
 
 }  // namespace trillix

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engines/EngineTable.h"
+
 namespace trillix {
 namespace {
 
@@ -63,6 +65,12 @@ TEST(ValidateSettings, AddressTextUnreadableCountsAsMinusOne) {
   }
 }
 
+std::string KnownEngines() {
+  std::string known;
+  for (const TEngine* e : Engines()) known += (known.empty() ? "" : ", ") + std::string(e->Id());
+  return known;
+}
+
 TEST(CheckOptionValues, RefusesWhatTheDialogCannotProduce) {
   struct Case {
     void (*change)(CompileOptions&);
@@ -70,13 +78,13 @@ TEST(CheckOptionValues, RefusesWhatTheDialogCannotProduce) {
   };
   const Case cases[] = {
       {[](CompileOptions&) {}, ""},
-      {[](CompileOptions& o) { o.EngineId = "XYZ"; },
-       "Unknown engine \"XYZ\": choose one of SFX, TMB, MSD, P1D, P1S, SVG, RMB."},
+      {[](CompileOptions& o) { o.EngineId = "XYZ"; }, "Unknown engine \"XYZ\": choose one of " + KnownEngines() + "."},
       {[](CompileOptions& o) { o.Border = 8; }, "The border colour must be a number from 0 to 7."},
       {[](CompileOptions& o) { o.Transpose = -13; }, "The transposition must be from -12 to +12 semitones."},
       {[](CompileOptions& o) { o.Transpose = 12; }, ""},
-      {[](CompileOptions& o) { o.PlayerMode = 0; },
-       "The player mode must be 1 (exit on a key), 2 (exit after every note) or 3 (continuous)."},
+      {[](CompileOptions& o) { o.Mode = PlayerMode::ExitAfterNote; }, ""},
+      {[](CompileOptions& o) { o.Mode = static_cast<PlayerMode>(0); },
+       "The Music Box does not offer the player mode 0."},
       {[](CompileOptions& o) { o.VectorTable = 0x7F00; },
        "The interrupt vector table must be at FE00, 3900 or a page from FD00 down to 8000."},
       {[](CompileOptions& o) { o.VectorTable = 0x8000; }, ""},
@@ -85,6 +93,7 @@ TEST(CheckOptionValues, RefusesWhatTheDialogCannotProduce) {
   };
   for (const Case& c : cases) {
     CompileOptions options;
+    options.EngineId = "TMB";
     c.change(options);
     EXPECT_EQ(CheckOptionValues(options).value_or(""), c.expected);
   }
