@@ -72,6 +72,8 @@ const ConformanceEngine kEngines[] = {
      3},
 };
 
+void PrintTo(const ConformanceEngine& engine, std::ostream* os) { *os << engine.id; }
+
 std::string ParamName(const ::testing::TestParamInfo<ConformanceEngine>& info) {
   return info.param.id;
 }

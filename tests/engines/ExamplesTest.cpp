@@ -18,6 +18,8 @@ struct Example {
   const char* engine;
 };
 
+void PrintTo(const Example& example, std::ostream* os) { *os << example.file; }
+
 class ExampleSong : public ::testing::TestWithParam<Example> {};
 
 TEST_P(ExampleSong, LoadsPlaysAndCompiles) {

@@ -34,6 +34,8 @@ const PlaybackEngine kPlaybackEngines[] = {
      [](int t) { return double(test::Sum(test::MusicStudioPassTimes(64, 64, 64 - 3 * t))); }},
 };
 
+void PrintTo(const PlaybackEngine& engine, std::ostream* os) { *os << engine.id; }
+
 class PatternListPlayback : public ::testing::TestWithParam<PlaybackEngine> {
  protected:
   const TEngine& Engine() const { return *FindEngine(GetParam().id); }
