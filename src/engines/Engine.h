@@ -85,6 +85,8 @@ class TEngine {
   // Playback (engines with an image only). The source begins with its own ORG 32768.
   virtual void EmitPlaybackSource(LineList& lines) const;
   virtual PlaybackHookLabels PlaybackHooks() const;
+  // OnTick events in one pattern row of the given tempo (the UI advances its play row).
+  virtual int TicksPerRow(int tempo) const = 0;
   // Rows of the pattern a note preview plays (the note in row 1, then empty rows).
   virtual int NotePreviewRows() const { return 1; }
   virtual void LoadSong(PlaybackTarget& target, const TSTSong& song, int startPosition) const;

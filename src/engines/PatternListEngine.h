@@ -66,6 +66,7 @@ class TPatternListEngine : public TEngine {
                     const EngineOptions& options) const override;
 
   void EmitPlaybackSource(LineList& lines) const override;
+  int TicksPerRow(int) const override { return 1; }
   void LoadSong(PlaybackTarget& target, const TSTSong& song, int startPosition) const override;
   void LoadPattern(PlaybackTarget& target, const TPattern& pattern, const TSvgPatternFx& fx,
                    const TSTSong& song) const override;

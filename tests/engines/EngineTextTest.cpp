@@ -119,6 +119,7 @@ TEST(EngineTable, IdsNamesIndexesAndModes) {
     EXPECT_THAT(engine->PlayerModes(), ElementsAre(PlayerMode::ExitOnKey, PlayerMode::ExitAfterNote,
                                                    PlayerMode::Continuous));
     if (e.image) EXPECT_EQ(EngineForImage(*e.image), engine);
+    for (int tempo : {1, 20}) EXPECT_EQ(engine->TicksPerRow(tempo), 1);
   }
   EXPECT_EQ(FindEngine("XYZ"), nullptr);
   EXPECT_EQ(EngineForImage(6), nullptr);
