@@ -172,6 +172,25 @@ TEST_P(EngineConformance, PlaybackImageHoldsTheRomAndThePlayerWithItsHooks) {
   EXPECT_FALSE(built.image.tickHooks.empty());
 }
 
+// Playing the probe from the image: OnPatternStart at every repeat of its one position,
+// TicksPerRow OnTick events for each of its rows.
+TEST_P(EngineConformance, ImageFiresItsEventsForEveryRow) {
+  const auto index = Engine().ImageIndex();
+  if (!index) GTEST_SKIP() << "a compile target only";
+  const auto song = Probe();
+  const TPattern& pattern = song->Patterns[song->Layout[0]];
+  test::Machine m;
+  m.emu.LoadEngineImage(*index);
+  m.emu.LoadSong(*song, 0);
+  m.StartImage();
+  ASSERT_TRUE(m.RunUntil([&] { return m.patternStarts.size() >= 3; },
+                         static_cast<std::uint64_t>(GetParam().probe.rowTStates * pattern.Length * 3)));
+  const auto ticks = std::count_if(m.ticks.begin(), m.ticks.end(), [&](std::uint64_t t) {
+    return t > m.patternStarts[1] && t < m.patternStarts[2];
+  });
+  EXPECT_EQ(ticks, pattern.Length * Engine().TicksPerRow(pattern.Tempo));
+}
+
 // The compiled program plays the probe: rows of the engine's length, tones of its pitch.
 TEST_P(EngineConformance, CompiledProbeSoundsItsPitchForItsRowLength) {
   const ConformanceEngine& c = GetParam();
