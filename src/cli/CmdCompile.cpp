@@ -17,10 +17,6 @@ const std::map<std::string, OutputKind> kKindNames{
     {"data-tap", OutputKind::SongDataTape},     {"data-bin", OutputKind::SongDataBinary},
     {"data-asm", OutputKind::SongDataListing}};
 
-// An output name's extension gives the kind when --kind is not given.
-const std::map<std::string, OutputKind> kKindByExtension{
-    {".tap", OutputKind::TapeWithLoader}, {".bin", OutputKind::Binary}, {".asm", OutputKind::Listing}};
-
 const std::map<std::string, PlayerMode> kPlayerModeNames{
     {"key", PlayerMode::ExitOnKey}, {"note", PlayerMode::ExitAfterNote}, {"continuous", PlayerMode::Continuous}};
 
@@ -36,11 +32,6 @@ struct CompileArguments {
   std::string playerMode = "key";
   std::string vector = "FE00";
 };
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -80,13 +71,16 @@ int RunCompile(const CompileArguments& args, std::ostream& out, std::ostream& er
   if (!args.kind.empty()) {
     options.Kind = kKindNames.at(args.kind);
   } else {
-    const auto byExtension = kKindByExtension.find(Lower(std::filesystem::path(args.output).extension().string()));
-    if (byExtension == kKindByExtension.end()) {
+    // The output name's extension gives the kind: .tap a tape with loader, .bin, .asm.
+    std::string extension = std::filesystem::path(args.output).extension().string();
+    if (!extension.empty()) extension.erase(0, 1);
+    const auto byExtension = OutputKindForExtension(extension);
+    if (!byExtension) {
       err << "Cannot tell the output kind from the name " << args.output
           << ": give --kind, or end the name in .tap, .bin or .asm.\n";
       return 1;
     }
-    options.Kind = byExtension->second;
+    options.Kind = *byExtension;
   }
 
   const auto table = ParseVectorTable(args.vector);
