@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 
+#include "emulator/FrameTiming.h"
+
 namespace trillix {
 
 // Turns the speaker level over a frame into sample windows: for each of the 882 windows
@@ -10,8 +12,8 @@ namespace trillix {
 // past the last window are not sampled; positions never reached count as low.
 class BeeperSampler {
  public:
-  static constexpr int kWindows = 882;
-  static constexpr std::int32_t kWindowLength = 79;
+  static constexpr int kWindows = static_cast<int>(kSamplesPerFrame);
+  static constexpr std::int32_t kWindowLength = kTStatesPerSample;
   static constexpr std::int32_t kSampledLength = kWindows * kWindowLength;
   using HighCounts = std::array<std::uint8_t, kWindows>;
 

@@ -74,7 +74,8 @@ struct TSpecEmu::Machine {
   void ApplyStartPosition() {
     if (startPosition < 1) return;
     const Z80Registers& r = cpu.regs;
-    const int offset = 2 * startPosition;
+    // Addresses wrap at 64 KB like the processor's, whatever the position.
+    const auto offset = static_cast<std::uint16_t>(2u * static_cast<unsigned>(startPosition));
     const std::uint16_t ix = r.IX();
     const std::uint16_t de = r.DE();
     memory[ix] = memory[static_cast<std::uint16_t>(de - 1 + offset)];

@@ -7,17 +7,14 @@
 #include <string>
 
 #include "emulator/EngineImage.h"
+#include "emulator/FrameTiming.h"
 #include "emulator/Z80Registers.h"
 
 namespace trillix {
 
 class TSTSong;
-class TPattern;
-class TSvgPatternFx;
-
-constexpr std::int32_t kTStatesPerFrame = 69888;
-constexpr std::size_t kSamplesPerFrame = 882;
-constexpr std::int32_t kTStatesPerSample = 79;
+struct TPattern;
+struct TSvgPatternFx;
 
 using FrameSamples = std::span<const std::uint8_t, kSamplesPerFrame>;
 
@@ -60,7 +57,8 @@ class TSpecEmu {
   TEmuEvent OnPatternStart;
   TEmuEvent OnTick;
 
-  // Receives the 882 samples of each finished frame unless WAV capture is on.
+  // Receives the 882 samples of each finished frame unless WAV capture is on. Real-time
+  // playback queues them on the sound device and paces itself there.
   using FrameSink = std::function<void(FrameSamples)>;
   void SetFrameSink(FrameSink sink);
   // The samples of the frame finished last (with volume, or without it while capturing).
@@ -78,8 +76,8 @@ class TSpecEmu {
   // switches capture off. Returns false, with capture off and the name cleared, when the
   // file cannot be created.
   bool StartWavCapture(const std::string& fileName);
-  // Fills in the header's size fields and closes the file.
-  bool FinishWavCapture();  // false if writing failed
+  // Fills in the header's size fields and closes the file; false if writing failed.
+  bool FinishWavCapture();
   bool WavCaptureActive() const;
   const std::string& WavCaptureFileName() const;
   std::uint32_t WavBytesWritten() const;

@@ -43,7 +43,8 @@ bool WavCapture::Start(const std::string& fileName) {
   if (fileName.empty()) return false;
   file_ = std::fopen(fileName.c_str(), "wb");
   const auto header = Header();
-  if (file_ && std::fwrite(header.data(), 1, header.size(), file_) != header.size()) {
+  if (file_ && (std::fwrite(header.data(), 1, header.size(), file_) != header.size() ||
+                std::fflush(file_) != 0)) {
     std::fclose(file_);
     file_ = nullptr;
   }

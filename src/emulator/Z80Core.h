@@ -23,8 +23,7 @@ class Z80Core {
   Bus bus;
   Z80Registers regs;
 
-  template <class... Args>
-  explicit Z80Core(Args&&... busArgs) : bus(std::forward<Args>(busArgs)...) {}
+  explicit Z80Core(Bus b) : bus(std::move(b)) {}
 
   // Executes one instruction (prefixes included). While halted, repeats the HALT.
   void Step() {

@@ -13,6 +13,18 @@
 // (PlaybackHookLabels), and loaders that write a song or a single pattern straight into
 // the image's memory in the player's data layout. Loaders neither merge equal patterns
 // nor transpose.
+//
+// Rules every engine keeps (tests/engines/EngineConformanceTest.cpp checks them; a new
+// engine joins by adding itself to EngineTable.cpp and a row to that suite):
+// - EmitPlayer begins with the header block (EmitHeaderBlock) and defines START, the
+//   entry; with ExitAfterNote it defines NEXTNOTE at NextNoteOffset() bytes after START.
+// - Every label it defines is position-independent (the ORG line is the pipeline's), and
+//   no label ends in H: the assembler reads such a term as a hexadecimal number.
+// - The program assembles for every offered PlayerMode and both LoopAtEnd values.
+// - Leaving the player returns to BASIC in interrupt mode 1 with interrupts enabled and
+//   HL' as BASIC set it.
+// - Image players reach their hook and patch points only through labels; loaders find
+//   them with PlaybackTarget::Address, never by fixed addresses.
 
 #include <cstdint>
 #include <optional>

@@ -20,6 +20,7 @@ class RMB_Engine final : public TPatternListEngine {
   // NEXTNOTE (enable interrupts, call PLAYNOTE) is 29 bytes after START; its call is at 30.
   std::optional<int> NextNoteOffset() const override { return 29; }
   const PatternListFormat& Format() const override;
+  void EmitPlaybackSource(LineList&) const override {}  // no image: a compile target only
 
  protected:
   void EmitPlayerCode(AsmWriter& asm_, const EngineOptions& options,

@@ -72,7 +72,9 @@ TEST(SpecEmuBeeper, SpeakerHeldHighGives207ScaledByVolume) {
   for (const auto& c : cases) {
     TSpecEmu emu;
     emu.SetVolume(c.volume);
-    if (c.capture) ASSERT_TRUE(emu.StartWavCapture(wav));
+    if (c.capture) {
+      ASSERT_TRUE(emu.StartWavCapture(wav));
+    }
     LoadProgram(emu, kSpeakerOn);
     emu.Run(true);
     EXPECT_EQ(emu.LastFrame()[0], c.first) << c.volume;

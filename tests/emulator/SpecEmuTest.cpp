@@ -52,6 +52,18 @@ TEST(SpecEmuFrame, HaltWaitsForTheInterruptWhichReturnsAfterIt) {
   EXPECT_EQ(emu.Peek(0x7FEE) | emu.Peek(0x7FEF) << 8, 0x8004);  // after the HALT
 }
 
+TEST(SpecEmuFrame, HaltWithInterruptsDisabledStaysHalted) {
+  TSpecEmu emu;
+  LoadProgram(emu, {0xF3,         // DI
+                    0x76,         // HALT
+                    0x3C});       // INC A  (never reached)
+  for (int frame = 0; frame < 3; ++frame) emu.Run(true);
+  EXPECT_EQ(emu.Regs().pc, 0x8001);
+  EXPECT_TRUE(emu.Regs().halted);
+  EXPECT_EQ(emu.Regs().a, 0);
+  EXPECT_EQ(emu.Regs().countdown, kTStatesPerFrame);  // 4 + 4n ends each frame exactly
+}
+
 TEST(SpecEmuFrame, InterruptMode2JumpsThroughTheVectorAtIx256Plus255) {
   TSpecEmu emu;
   emu.Poke(0xFEFF, 0x5A);

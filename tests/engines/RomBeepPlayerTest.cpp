@@ -58,8 +58,11 @@ TEST_F(RomBeepPlayer, LowestNoteBeepsMiddleCForAFiftiethOfASecond) {
   test::SetPattern(*song, 0, 16, {{kMiddleC, kMiddleC}});
   Compile(*song, {false, PlayerMode::ExitOnKey, 0});
   const std::uint64_t start = m.now;
+  const std::uint16_t basicHL2 = m.emu.Regs().hl2;
   Call(32768);
   ASSERT_TRUE(RunToReturn());
+  EXPECT_EQ(m.emu.Regs().hl2, basicHL2);
+  EXPECT_EQ(m.emu.Regs().im, 1);
   const auto bursts = Bursts(m.EdgesSince(start));
   ASSERT_EQ(bursts.size(), 2u);
   for (const Burst& b : bursts) {
