@@ -1,6 +1,10 @@
 #include "cli/CmdCompile.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <map>
 #include <memory>
 
@@ -102,7 +106,7 @@ int RunCompile(const CompileArguments& args, std::ostream& out, std::ostream& er
 
 }  // namespace
 
-void AddCompileCommand(CLI::App& app, std::ostream& out, std::ostream& err, int& exitStatus) {
+void AddCompileCommand(CLI::App& app, std::ostream& out, std::ostream& err) {
   auto args = std::make_shared<CompileArguments>();
   CLI::App* command = app.add_subcommand("compile", "Compile a song into a tape image, a binary or a listing");
   command->add_option("song", args->song, "The song file (.kxsong)")->required()->check(CLI::ExistingFile);
@@ -125,7 +129,9 @@ void AddCompileCommand(CLI::App& app, std::ostream& out, std::ostream& err, int&
       ->capture_default_str();
   command->add_option("--vector", args->vector, "Interrupt vector table: FE00, 3900 or FD00..8000")
       ->capture_default_str();
-  command->callback([args, &out, &err, &exitStatus] { exitStatus = RunCompile(*args, out, err); });
+  command->callback([args, &out, &err] {
+    if (const int status = RunCompile(*args, out, err); status != 0) throw CLI::RuntimeError(status);
+  });
 }
 
 }  // namespace trillix::cli
