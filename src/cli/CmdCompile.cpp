@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "compile/CompileSong.h"
-#include "compile/ValidateSettings.h"
 #include "song/STSong.h"
 
 namespace trillix::cli {
