@@ -12,9 +12,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   CLI::App app{"Trillix command line: inspect, compile and render beeper songs", "trillix-cli"};
   app.require_subcommand(1);
   AddAsmCommand(app, out, err);
-  int status = 0;
-  AddCompileCommand(app, out, err, status);
-  AddInfoCommand(app, out, err, status);
+  AddCompileCommand(app, out, err);
+  AddInfoCommand(app, out, err);
 
   // CLI11 parses from the back of the vector.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -23,7 +22,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   } catch (const CLI::ParseError& e) {
     return app.exit(e, out, err);
   }
-  return status;
+  return 0;
 }
 
 }  // namespace trillix::cli

@@ -1,11 +1,14 @@
 #include "cli/CmdCompile.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <map>
 #include <memory>
 
 #include "compile/CompileSong.h"
-#include "compile/ValidateSettings.h"
 #include "song/STSong.h"
 
 namespace trillix::cli {
@@ -16,10 +19,6 @@ const std::map<std::string, OutputKind> kKindNames{
     {"bin", OutputKind::Binary},                {"asm", OutputKind::Listing},
     {"data-tap", OutputKind::SongDataTape},     {"data-bin", OutputKind::SongDataBinary},
     {"data-asm", OutputKind::SongDataListing}};
-
-// An output name's extension gives the kind when --kind is not given.
-const std::map<std::string, OutputKind> kKindByExtension{
-    {".tap", OutputKind::TapeWithLoader}, {".bin", OutputKind::Binary}, {".asm", OutputKind::Listing}};
 
 const std::map<std::string, PlayerMode> kPlayerModeNames{
     {"key", PlayerMode::ExitOnKey}, {"note", PlayerMode::ExitAfterNote}, {"continuous", PlayerMode::Continuous}};
@@ -36,11 +35,6 @@ struct CompileArguments {
   std::string playerMode = "key";
   std::string vector = "FE00";
 };
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -80,13 +74,16 @@ int RunCompile(const CompileArguments& args, std::ostream& out, std::ostream& er
   if (!args.kind.empty()) {
     options.Kind = kKindNames.at(args.kind);
   } else {
-    const auto byExtension = kKindByExtension.find(Lower(std::filesystem::path(args.output).extension().string()));
-    if (byExtension == kKindByExtension.end()) {
+    // The output name's extension gives the kind: .tap a tape with loader, .bin, .asm.
+    std::string extension = std::filesystem::path(args.output).extension().string();
+    if (!extension.empty()) extension.erase(0, 1);
+    const auto byExtension = OutputKindForExtension(extension);
+    if (!byExtension) {
       err << "Cannot tell the output kind from the name " << args.output
           << ": give --kind, or end the name in .tap, .bin or .asm.\n";
       return 1;
     }
-    options.Kind = byExtension->second;
+    options.Kind = *byExtension;
   }
 
   const auto table = ParseVectorTable(args.vector);
@@ -108,7 +105,7 @@ int RunCompile(const CompileArguments& args, std::ostream& out, std::ostream& er
 
 }  // namespace
 
-void AddCompileCommand(CLI::App& app, std::ostream& out, std::ostream& err, int& exitStatus) {
+void AddCompileCommand(CLI::App& app, std::ostream& out, std::ostream& err) {
   auto args = std::make_shared<CompileArguments>();
   CLI::App* command = app.add_subcommand("compile", "Compile a song into a tape image, a binary or a listing");
   command->add_option("song", args->song, "The song file (.kxsong)")->required()->check(CLI::ExistingFile);
@@ -131,7 +128,9 @@ void AddCompileCommand(CLI::App& app, std::ostream& out, std::ostream& err, int&
       ->capture_default_str();
   command->add_option("--vector", args->vector, "Interrupt vector table: FE00, 3900 or FD00..8000")
       ->capture_default_str();
-  command->callback([args, &out, &err, &exitStatus] { exitStatus = RunCompile(*args, out, err); });
+  command->callback([args, &out, &err] {
+    if (const int status = RunCompile(*args, out, err); status != 0) throw CLI::RuntimeError(status);
+  });
 }
 
 }  // namespace trillix::cli

@@ -1,12 +1,14 @@
 #pragma once
 #include <ostream>
 
-#include <CLI/CLI.hpp>
+namespace CLI {
+class App;
+}
 
 namespace trillix::cli {
 
 // Adds "compile SONG.kxsong -o OUT [options]": compiles a song to a tape image, a binary
-// or a listing. Sets exitStatus when the command runs.
-void AddCompileCommand(CLI::App& app, std::ostream& out, std::ostream& err, int& exitStatus);
+// or a listing. On any failure the exit status is 1, err says why and no file is written.
+void AddCompileCommand(CLI::App& app, std::ostream& out, std::ostream& err);
 
 }  // namespace trillix::cli

@@ -77,11 +77,13 @@ int RunInfo(const InfoOptions& options, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-void AddInfoCommand(CLI::App& app, std::ostream& out, std::ostream& err, int& status) {
+void AddInfoCommand(CLI::App& app, std::ostream& out, std::ostream& err) {
   auto options = std::make_shared<InfoOptions>();
   CLI::App* command = app.add_subcommand("info", "Show a song's title, engine, layout and note range");
   command->add_option("song", options->songPath, "The song file (.kxsong)")->required();
-  command->callback([options, &out, &err, &status] { status = RunInfo(*options, out, err); });
+  command->callback([options, &out, &err] {
+    if (const int status = RunInfo(*options, out, err); status != 0) throw CLI::RuntimeError(status);
+  });
 }
 
 }  // namespace trillix::cli

@@ -1,5 +1,7 @@
 #include "compile/CompileOptions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 
@@ -24,6 +26,38 @@ OutputForm FormOf(OutputKind kind) {
 bool IsSongDataOnly(OutputKind kind) {
   return kind == OutputKind::SongDataTape || kind == OutputKind::SongDataBinary ||
          kind == OutputKind::SongDataListing;
+}
+
+namespace {
+
+constexpr std::string_view kTapeFilter = "Spectrum Tape Files (*.tap)|*.tap|All Files|*";
+constexpr std::string_view kBinaryFilter = "Z80 Binary File (*.bin)|*.bin|All Files|*";
+constexpr std::string_view kListingFilter = "Assembly Listing (*.asm)|*.asm|All Files|*";
+
+constexpr OutputKindInfo kOutputKinds[] = {
+    {OutputKind::TapeWithLoader, "*.tap file (with BASIC loader)", "tap", kTapeFilter},
+    {OutputKind::TapeCodeOnly, "*.tap file (code block only)", "tap", kTapeFilter},
+    {OutputKind::Binary, "Binary File (*.bin)", "bin", kBinaryFilter},
+    {OutputKind::Listing, "Assembly Listing (*.asm)", "asm", kListingFilter},
+    {OutputKind::SongDataTape, "Song Data Only (*.tap)", "tap", kTapeFilter},
+    {OutputKind::SongDataBinary, "Song Data Only (*.bin)", "bin", kBinaryFilter},
+    {OutputKind::SongDataListing, "Song Data Only (*.asm)", "asm", kListingFilter},
+};
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+}  // namespace
+
+std::span<const OutputKindInfo> OutputKinds() { return kOutputKinds; }
+
+std::optional<OutputKind> OutputKindForExtension(std::string_view extension) {
+  for (const OutputKindInfo& info : kOutputKinds) {
+    if (EqualIgnoringCase(info.Extension, extension)) return info.Kind;
+  }
+  return std::nullopt;
 }
 
 int ParseCompileAddress(std::string_view text) {

@@ -2,6 +2,8 @@
 // The choices of the compile dialog as plain data, with the dialog's defaults.
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,18 @@ enum class OutputForm { Tape, Binary, Listing };
 
 OutputForm FormOf(OutputKind kind);
 bool IsSongDataOnly(OutputKind kind);
+
+// The output kinds as the dialog lists them, with the save dialog's default extension
+// and filter.
+struct OutputKindInfo {
+  OutputKind Kind;
+  std::string_view Caption;
+  std::string_view Extension;
+  std::string_view Filter;
+};
+std::span<const OutputKindInfo> OutputKinds();
+// The first kind in the list whose extension matches (case-insensitive, without the dot).
+std::optional<OutputKind> OutputKindForExtension(std::string_view extension);
 
 inline constexpr int kMinCompileAddress = 16384;
 inline constexpr int kMaxCompileAddress = 65300;

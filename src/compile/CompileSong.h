@@ -14,7 +14,8 @@ namespace trillix {
 class TSTSong;
 
 // The whole source for the options: the ORG line, then either the engine's song data
-// alone (song-data-only kinds) or the frame with player, tables and song data.
+// alone (song-data-only kinds) or the frame with player, tables and song data. The engine
+// must exist (CheckOptionValues accepts the options).
 std::vector<std::string> BuildCompileSource(const TSTSong& song, const CompileOptions& options);
 
 // Runs ValidateSettings and CheckOptionValues, then compiles to `target`.

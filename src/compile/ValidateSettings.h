@@ -9,8 +9,9 @@
 namespace trillix {
 
 // The compile dialog's three checks, in order: an empty song layout, the address range,
-// and (for players that install an interrupt vector table below their code's reach) an
-// address the table would overwrite. Returns the warning text of the first that fails.
+// and, for the engines whose frame row asks for it, an address where the player's code
+// and its interrupt vector table would overlap. Returns the warning text of the first
+// check that fails.
 std::optional<std::string> ValidateSettings(int layoutLength, const CompileOptions& options);
 
 // Values that the dialog's lists cannot produce but other callers might: an unknown

@@ -37,6 +37,11 @@ std::string NoteName(int value) {
   return std::string(kNoteNames[static_cast<std::size_t>(step % 12)]) + std::to_string(step / 12 + 1);
 }
 
+std::string DrumName(int value) {
+  const int drum = value - kDrumBase;
+  return (drum >= 1 && drum <= kDrumCount) ? std::to_string(drum) : "-";
+}
+
 void TPattern::Clear() {
   Length = 16;
   Tempo = 14;

@@ -29,6 +29,8 @@ inline constexpr int kSvgOrnamentCount = 32;
 inline constexpr int kMaxPatternNameLength = 64;  // what the editor allows
 // Longest Title or Author that a song file reads back whole.
 inline constexpr int kMaxInfoTextLength = 1017;
+// A song file is well under a megabyte; anything beyond this is refused unread.
+inline constexpr std::int64_t kMaxSongFileBytes = 64 << 20;
 inline constexpr int kMinTempo = 1;
 inline constexpr int kMaxTempo = 20;
 
@@ -81,6 +83,9 @@ int NoteStep(int value);
 
 // "C#3", "R--" for a rest, "---" for empty or any value outside 0..254.
 std::string NoteName(int value);
+
+// "1".."13" for the drums 129..141, "-" for anything else.
+std::string DrumName(int value);
 
 // ---- Records ------------------------------------------------------------------------
 

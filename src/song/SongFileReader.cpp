@@ -5,7 +5,6 @@
 #include <array>
 #include <charconv>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "song/ByteReader.h"
@@ -238,11 +237,13 @@ bool TSTSong::LoadFromBytes(std::span<const std::uint8_t> bytes) {
 
 bool TSTSong::LoadFromFile(const std::filesystem::path& path) {
   Clear();
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) return false;
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                        std::istreambuf_iterator<char>());
-  if (file.bad()) return false;
+  const std::streamoff size = file.tellg();
+  if (size < 0 || size > kMaxSongFileBytes) return false;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  file.seekg(0);
+  if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
   return LoadFromBytes(bytes);
 }
 

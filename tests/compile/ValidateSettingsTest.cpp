@@ -109,5 +109,15 @@ TEST(VectorTable, OfferedLocationsAndTheirTexts) {
   EXPECT_EQ(VectorTableDigits(0x3900), "3900");
 }
 
+TEST(OutputKinds, ExtensionChoosesTheFirstKindThatWritesIt) {
+  ASSERT_EQ(OutputKinds().size(), 7u);
+  EXPECT_EQ(OutputKinds()[6].Caption, "Song Data Only (*.asm)");
+  EXPECT_EQ(OutputKindForExtension("tap"), OutputKind::TapeWithLoader);
+  EXPECT_EQ(OutputKindForExtension("BIN"), OutputKind::Binary);
+  EXPECT_EQ(OutputKindForExtension("asm"), OutputKind::Listing);
+  EXPECT_EQ(OutputKindForExtension("wav"), std::nullopt);
+  EXPECT_EQ(OutputKindForExtension(""), std::nullopt);
+}
+
 }  // namespace
 }  // namespace trillix

@@ -63,13 +63,16 @@ TEST(STSongTest, ClearedSongHasDocumentedDefaults) {
   EXPECT_EQ(song->SvgOrnaments[31].Values[1], kOrnamentValueEmpty);
 }
 
-TEST(STSongTest, NoteNames) {
+TEST(STSongTest, NoteAndDrumNames) {
   const std::pair<int, const char*> cases[] = {
       {0, "F#1"},  {5, "B-1"},   {6, "C-2"},   {18, "C-3"},  {53, "B-5"},  {100, "A#9"},
       {101, "C-1"}, {102, "C#1"}, {106, "F-1"}, {130, "R--"}, {255, "---"}, {-1, "---"},
       {107, "F#1"}, {254, "A-13"},
   };
   for (const auto& [value, name] : cases) EXPECT_EQ(NoteName(value), name) << value;
+
+  const std::pair<int, const char*> drums[] = {{0, "-"}, {128, "-"}, {129, "1"}, {141, "13"}, {142, "-"}, {255, "-"}};
+  for (const auto& [value, name] : drums) EXPECT_EQ(DrumName(value), name) << value;
 }
 
 TEST(STSongTest, SetEngineAcceptsOnlyTheSixIdsInAnyCase) {

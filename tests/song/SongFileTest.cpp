@@ -448,12 +448,17 @@ TEST(SongFileTest, EveryPrefixOfAFileLoadsSafely) {
   EXPECT_TRUE(song->LoadFromBytes(file));
 }
 
-TEST(SongFileTest, LoadingAMissingFileFails) {
+TEST(SongFileTest, FilesThatCannotBeReadFail) {
   TempDir dir;
-  auto song = NewSong();
-  song->Title = "old";
-  EXPECT_FALSE(song->LoadFromFile(dir / "absent.kxsong"));
-  EXPECT_EQ(song->Title, "");
+  const fs::path huge = dir / "huge.kxsong";
+  WriteFile(huge, NewSong()->SaveToBytes());
+  fs::resize_file(huge, kMaxSongFileBytes + 1);  // sparse: costs no disk space
+  for (const fs::path& path : {dir / "absent.kxsong", dir.path(), huge}) {
+    auto song = NewSong();
+    song->Title = "old";
+    EXPECT_FALSE(song->LoadFromFile(path)) << path;
+    EXPECT_EQ(song->Title, "") << path;
+  }
 }
 
 TEST(SongFileTest, SaveReplacesTheFileAndLeavesNoTemporaryBehind) {
