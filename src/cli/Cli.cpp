@@ -5,6 +5,8 @@
 #include "cli/CmdAsm.h"
 #include "cli/CmdCompile.h"
 #include "cli/CmdInfo.h"
+#include "cli/CmdPlay.h"
+#include "cli/CmdRender.h"
 
 namespace trillix::cli {
 
@@ -14,6 +16,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   AddAsmCommand(app, out, err);
   AddCompileCommand(app, out, err);
   AddInfoCommand(app, out, err);
+  AddRenderCommand(app, out, err);
+  AddPlayCommand(app, out, err);
 
   // CLI11 parses from the back of the vector.
   std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -1,14 +1,127 @@
 #pragma once
+// The editor's main window: the song information panel with the layout grid, the pattern
+// panel, the piano, the engine editor panels, the menus and the toolbar. The file
+// commands live in TSongSession, the menus in MainMenus, the panels in MainPanels;
+// this class ties them to the song and follows playback.
+
 #include <QMainWindow>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "ui/MainMenus.h"
+#include "ui/MainPanels.h"
+#include "ui/PlayFollower.h"
+#include "ui/UserPrompts.h"
+
+namespace trillix {
+class AudioDevice;
+class TSpecEmu;
+class TSTSong;
+}  // namespace trillix
 
 namespace trillix::ui {
 
-// The editor's main window.
+class TKeyLayoutWnd;
+class TMRUList;
+class TPatternGridModel;
+class TPlaybackControl;
+class TRegSettings;
+class TSongLayoutModel;
+class TSongSession;
+enum class TSongReplaced;
+
+struct TMainWndSetup {
+  // Message boxes and file dialogs; the real ones when empty.
+  std::unique_ptr<TUserPrompts> Prompts;
+  // The command line after the program name; a first argument not starting with "-"
+  // is a song to open.
+  QStringList Arguments;
+};
+
 class TSTMainWnd : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TSTMainWnd(QWidget* parent = nullptr);
+  explicit TSTMainWnd(TMainWndSetup setup = {}, QWidget* parent = nullptr);
+  ~TSTMainWnd() override;
+
+  TSTSong& Song();
+  TSongSession& Session() { return *session_; }
+  // The menu and toolbar actions, for the commands that later dialogs connect.
+  const TMainActions& Actions() const { return actions_; }
+  TRegSettings& Settings() { return *settings_; }
+  bool Modified() const;
+  void SetModified(bool modified);
+
+  // The engine selection used by the menu, the toolbar list and loading.
+  void SelectEngine(int engine);
+  int Engine() const { return engine_; }
+
+  // Shows another pattern in the pattern panel.
+  void SetPatternNumber(int pattern);
+  int PatternNumber() const;
+  // Refills the layout grid, the title and author, and the loop marker from the song.
+  void RefreshLayout();
+  // Rebuilds the grids after the options changed.
+  void ApplyOptions();
+
+  // Playback: the whole song, the song from the selected layout position, the current
+  // pattern; Stop ends any of them at once.
+  void PlaySong();
+  void PlayFromCurrent();
+  void PlayPattern();
+  void Stop();
+  bool Stopped() const;
+  TPlaybackControl& Playback() { return *playback_; }
+
+  // The keyboard layout window (created with the main window, shown on request).
+  TKeyLayoutWnd& KeyLayoutWindow() { return *keyLayout_; }
+  void ShowKeyLayout();
+  void OpenOnlineHelp();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ConnectActions();
+  void ConnectPanels();
+  void FirstShow();
+  void OnSongReplaced(TSongReplaced reason);
+  void ShowPattern(int pattern);
+  void OnLayoutCellSelected(const QModelIndex& index);
+  void UpdatePianoMarkers();
+  void ShowEngineEditor(int engine);
+  void RebuildRecentFiles();
+  void StorePatternLength(int length);
+  void StorePatternTempo(int tempo);
+  void PlaySongFrom(int position);
+  void EnterPlayDisplay();
+  void MovePlayRow(int row);
+  void FollowLayoutPosition(int position);
+  void RestoreEditingCursor();
+
+  std::unique_ptr<TMRUList> recentFiles_;
+  std::unique_ptr<TRegSettings> settings_;
+  std::unique_ptr<TUserPrompts> prompts_;
+  std::unique_ptr<TSongSession> session_;
+  std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<TSpecEmu> previewEmu_;  // its engine is the one playback uses
+  // Declared after the song and the device it plays: it is stopped before they go.
+  std::unique_ptr<TPlaybackControl> playback_;
+  TMainActions actions_;
+  TMainPanels panels_;
+  // Declared after the session: the grids' models go before the song they show.
+  std::unique_ptr<TPatternGridModel> patternModel_;
+  std::unique_ptr<TSongLayoutModel> layoutModel_;
+  TKeyLayoutWnd* keyLayout_ = nullptr;
+  QStringList arguments_;
+
+  int engine_ = 0;
+  bool shown_ = false;
+  std::optional<TGridCell> savedCursor_;  // the editing cursor while playback runs
 };
 
 }  // namespace trillix::ui

@@ -1,15 +1,653 @@
+// The main window as a user drives it: title rules, the save-changes prompt, opening and
+// saving (also when they fail), the command-line song, recent files, engine layouts,
+// the layout grid selecting patterns, keys, help and the remembered geometry.
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSpinBox>
 #include <QtTest>
+#include <memory>
 
+#include "UiTestSupport.h"
+#include "song/STSong.h"
+#include "ui/GridView.h"
+#include "ui/LoopStartStrip.h"
+#include "ui/MRUList.h"
+#include "ui/PlaybackControl.h"
+#include "ui/RegSettings.h"
+#include "ui/SongSession.h"
+#include "ui/frmKeyLayoutWnd.h"
 #include "ui/frmSTMainWnd.h"
+
+using namespace trillix;
+using namespace trillix::ui;
+using test::TScriptedPrompts;
+
+Q_DECLARE_METATYPE(trillix::ui::TAnswer)
+
+namespace {
+
+// Receives the address the window asks the desktop to open.
+class TUrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> Opened;
+
+ public slots:
+  void open(const QUrl& url) { Opened << url; }
+};
+
+struct TWindowUnderTest {
+  TScriptedPrompts* Prompts = nullptr;
+  std::unique_ptr<TSTMainWnd> Window;
+
+  template <typename T>
+  T* Find(const char* name) const {
+    T* found = Window->findChild<T*>(QLatin1String(name));
+    if (found == nullptr) qFatal("no child named %s", name);
+    return found;
+  }
+  void Trigger(const char* action) const { Find<QAction>(action)->trigger(); }
+  // A change as the user makes it: typing into the song title.
+  void TypeTitle(const QString& text) const { QTest::keyClicks(Find<QLineEdit>("txtSongTitle"), text); }
+  QStringList PatternHeaders() const {
+    const auto* grid = Find<TGridView>("grdPattern");
+    QStringList headers;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+      headers << grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    return headers;
+  }
+  QStringList RecentFileCaptions() const {
+    QStringList captions;
+    for (QAction* item : Find<QMenu>("mnuFile")->actions()) {
+      if (item->objectName().startsWith("mnuMRU") && !item->isSeparator()) captions << item->text();
+    }
+    return captions;
+  }
+};
+
+const QString kNoSoundCard = QStringLiteral("Error initialising WaveOut device.");
+
+// Most tests run without a sound card (the device then keeps time silently, and opening
+// fails fast); they start without the message that reports it.
+TWindowUnderTest OpenWindow(const QStringList& arguments = {}, bool soundCard = false) {
+  qputenv("SDL_AUDIODRIVER", soundCard ? "dummy" : "no-such-driver");
+  auto prompts = std::make_unique<TScriptedPrompts>();
+  TWindowUnderTest w;
+  w.Prompts = prompts.get();
+  w.Window = std::make_unique<TSTMainWnd>(TMainWndSetup{std::move(prompts), arguments});
+  if (!soundCard && w.Prompts->Warnings.size() == 1 && w.Prompts->Warnings[0].startsWith(kNoSoundCard)) {
+    w.Prompts->Warnings.clear();
+  }
+  w.Window->show();
+  return w;
+}
+
+// A song file with something to recognise it by.
+QString WriteSong(const QString& path, const std::string& title, const std::string& engine = "SFX") {
+  auto song = std::make_unique<TSTSong>();
+  song->Title = title;
+  song->SetEngine(engine);
+  song->SetLayoutEntry(1, 3);
+  song->Patterns[3].Chan1[1] = 18;
+  if (!song->SaveToFile(QFile::encodeName(path).toStdString())) qFatal("cannot write the fixture song");
+  return path;
+}
+
+}  // namespace
 
 class MainWindowTest : public QObject {
   Q_OBJECT
 
+  std::unique_ptr<test::TTempSettings> settings_;
+  std::unique_ptr<QTemporaryDir> files_;
+
+  QString FilePath(const QString& name) const { return files_->filePath(name); }
+
  private slots:
-  void newWindowIsUntitled() {
-    trillix::ui::TSTMainWnd window;
+  void init() {
+    settings_ = std::make_unique<test::TTempSettings>();
+    files_ = std::make_unique<QTemporaryDir>();
+  }
+  void cleanup() {
+    files_.reset();
+    settings_.reset();
+  }
+
+  void titleFollowsTheSavedName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("song suffix in capitals") << "Tune.KXSONG" << "Tune - Trillix";
+    QTest::newRow("another suffix") << "tune.txt" << "tune.txt - Trillix";
+    QTest::newRow("only the final suffix goes") << "a.kxsong.kxsong" << "a.kxsong - Trillix";
+  }
+
+  void titleFollowsTheSavedName() {
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    auto w = OpenWindow();
+    QCOMPARE(w.Window->windowTitle(), QString("Untitled - Trillix"));
+    w.TypeTitle("x");
+    w.Prompts->FilesToSave.push_back(FilePath(name));
+    w.Trigger("mnuFileSave");  // no file name yet: Save As
+    QCOMPARE(w.Window->windowTitle(), title);
+    QVERIFY(!w.Window->Modified());
+    QVERIFY(QFile::exists(FilePath(name)));
+    QCOMPARE(w.Prompts->SaveDialogs.size(), 1);
+    QCOMPARE(w.Prompts->SaveDialogs[0].Title, QString("Save Song File"));
+    QCOMPARE(w.RecentFileCaptions(), QStringList{"&1 " + FilePath(name)});
+    // A later Save writes to the same file without asking.
+    w.TypeTitle("y");
+    w.Trigger("mnuFileSave");
+    QCOMPARE(w.Prompts->SaveDialogs.size(), 1);
+    QVERIFY(!w.Window->Modified());
+  }
+
+  void savePromptBeforeNew_data() {
+    QTest::addColumn<TAnswer>("answer");
+    QTest::addColumn<QString>("saveAs");  // what the Save As dialog returns
+    QTest::addColumn<bool>("newHappens");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("yes, saved") << TAnswer::Yes << "kept.kxsong" << true << true;
+    QTest::newRow("yes, save dialog cancelled") << TAnswer::Yes << "" << false << false;
+    QTest::newRow("yes, save fails") << TAnswer::Yes << "missing-folder/x.kxsong" << false << false;
+    QTest::newRow("no") << TAnswer::No << "" << true << false;
+    QTest::newRow("cancel") << TAnswer::Cancel << "" << false << false;
+  }
+
+  void savePromptBeforeNew() {
+    QFETCH(TAnswer, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, newHappens);
+    QFETCH(bool, written);
+    auto w = OpenWindow();
+    w.TypeTitle("Work");
+    w.Prompts->Answers.push_back(answer);
+    if (!saveAs.isEmpty()) w.Prompts->FilesToSave.push_back(FilePath(saveAs));
+    w.Trigger("mnuFileNew");
+    QCOMPARE(w.Prompts->Questions, QStringList{"Do you want to save changes to the current song?"});
+    QCOMPARE(!saveAs.isEmpty() && QFile::exists(FilePath(saveAs)), written);
+    QCOMPARE(w.Window->Song().Title, newHappens ? std::string() : std::string("Work"));
+    QCOMPARE(w.Window->Modified(), !newHappens);
+    QCOMPARE(w.Window->windowTitle(), QString("Untitled - Trillix"));
+    QCOMPARE(w.Find<QLineEdit>("txtSongTitle")->text(), newHappens ? QString() : QString("Work"));
+  }
+
+  void unmodifiedSongIsNotPromptedFor() {
+    auto w = OpenWindow();
+    w.Trigger("mnuFileNew");
+    QVERIFY(w.Prompts->Questions.isEmpty());
+    QVERIFY(w.Window->close());
+    QVERIFY(w.Prompts->Questions.isEmpty());
+  }
+
+  void closingCanBeRefused() {
+    auto w = OpenWindow();
+    w.TypeTitle("Work");
+    w.Prompts->Answers = {TAnswer::Cancel, TAnswer::No};
+    QVERIFY(!w.Window->close());
+    QVERIFY(w.Window->isVisible());
+    QVERIFY(w.Window->close());
+  }
+
+  void failedSaveNamesTheFileAndTheReason() {
+    auto w = OpenWindow();
+    w.TypeTitle("Work");
+    QDir(files_->path()).mkdir("taken.kxsong");  // a folder where the file should go
+    const QString target = FilePath("taken.kxsong");
+    w.Prompts->FilesToSave.push_back(target);
+    w.Trigger("mnuFileSaveAs");
+    QCOMPARE(w.Prompts->Warnings.size(), 1);
+    const QString warning = w.Prompts->Warnings[0];
+    QVERIFY2(warning.contains(QDir::toNativeSeparators(target)), qPrintable(warning));
+    QVERIFY2(warning.contains(QString::fromLocal8Bit(strerror(EISDIR))), qPrintable(warning));
+    QVERIFY(w.Window->Modified());
+    QCOMPARE(w.Window->windowTitle(), QString("Untitled - Trillix"));
+    QCOMPARE(w.RecentFileCaptions(), QStringList());
+  }
+
+  void openLoadsTheSongAndItsEngine() {
+    auto w = OpenWindow();
+    const QString path = WriteSong(FilePath("Savage Tune.kxsong"), "Savage tune", "SVG");
+    w.Prompts->FilesToOpen.push_back(path);
+    w.Trigger("mnuFileOpen");
+    QCOMPARE(w.Prompts->OpenDialogs[0].Title, QString("Open Song File"));
+    QCOMPARE(w.Prompts->OpenDialogs[0].Filter,
+             QString("Trillix Song File (*.kxsong)|*.kxsong|All Files|*"));
+    QCOMPARE(w.Window->windowTitle(), QString("Savage Tune - Trillix"));
+    QCOMPARE(w.Window->Song().Title, std::string("Savage tune"));
+    QCOMPARE(w.Window->Engine(), int(kEngineSVG));
+    QCOMPARE(w.Find<QLineEdit>("txtSongTitle")->text(), QString("Savage tune"));
+    QVERIFY(!w.Window->Modified());
+    QCOMPARE(w.RecentFileCaptions(), QStringList{"&1 " + path});
+  }
+
+  void failedOpenKeepsTheSongBeingEdited() {
+    auto w = OpenWindow();
+    const QString good = WriteSong(FilePath("good.kxsong"), "Good");
+    w.Prompts->FilesToOpen.push_back(good);
+    w.Trigger("mnuFileOpen");
+    w.TypeTitle(" edited");
+    QFile broken(FilePath("broken.kxsong"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("this is not a song");
+    broken.close();
+    w.Prompts->Answers.push_back(TAnswer::No);
+    w.Prompts->FilesToOpen.push_back(broken.fileName());
+    w.Trigger("mnuFileOpen");
+    QCOMPARE(w.Prompts->Warnings.size(), 1);
+    QVERIFY(w.Prompts->Warnings[0].contains(QDir::toNativeSeparators(broken.fileName())));
+    QVERIFY(w.Prompts->Warnings[0].contains("not a readable Trillix song"));
+    QCOMPARE(w.Window->Song().Title, std::string("Good edited"));
+    QCOMPARE(w.Window->Song().Layout[1], std::uint8_t{3});
+    QCOMPARE(w.Window->windowTitle(), QString("good - Trillix"));
+    QCOMPARE(w.Window->Session().FileName(), good);
+    QVERIFY(w.Window->Modified());
+    QCOMPARE(w.RecentFileCaptions(), QStringList{"&1 " + good});
+  }
+
+  void commandLineSong_data() {
+    QTest::addColumn<bool>("option");
+    QTest::newRow("a song path") << false;
+    QTest::newRow("an option") << true;
+  }
+
+  void commandLineSong() {
+    QFETCH(bool, option);
+    const QString path = WriteSong(FilePath("Start.kxsong"), "Started", "P1S");
+    auto w = OpenWindow({option ? QString("-x") : path});
+    if (option) {
+      QCOMPARE(w.Window->windowTitle(), QString("Untitled - Trillix"));
+      QCOMPARE(w.Window->Engine(), int(kEngineSFX));
+      return;
+    }
+    QCOMPARE(w.Window->windowTitle(), QString("Start - Trillix"));
+    QCOMPARE(w.Window->Engine(), int(kEngineP1S));
+    QVERIFY(!w.Window->Modified());
+    QCOMPARE(w.RecentFileCaptions(), QStringList());  // not a recent file
+    w.TypeTitle("!");
+    w.Trigger("mnuFileSave");
+    QVERIFY(w.Prompts->SaveDialogs.isEmpty());
+    auto reread = std::make_unique<TSTSong>();
+    QVERIFY(reread->LoadFromFile(QFile::encodeName(path).toStdString()));
+    QCOMPARE(reread->Title, std::string("Started!"));
+  }
+
+  void unreadableCommandLineSongLeavesANewSong() {
+    auto w = OpenWindow({FilePath("absent.kxsong")});
+    QCOMPARE(w.Window->windowTitle(), QString("Untitled - Trillix"));
+    QCOMPARE(w.Prompts->Warnings.size(), 1);
+    QVERIFY(!w.Window->Modified());
+  }
+
+  void recentFiles() {
+    auto w = OpenWindow();
+    QMenu* file = w.Find<QMenu>("mnuFile");
+    QCOMPARE(file->actions().constLast()->objectName(), QString("mnuFileExit"));
+    QStringList paths;
+    for (int i = 1; i <= 6; ++i) {
+      paths << WriteSong(FilePath(QString("song%1.kxsong").arg(i)), "Song " + std::to_string(i));
+      w.Prompts->FilesToOpen.push_back(paths.constLast());
+      w.Trigger("mnuFileOpen");
+    }
+    QCOMPARE(w.RecentFileCaptions(),
+             (QStringList{"&1 " + paths[5], "&2 " + paths[4], "&3 " + paths[3], "&4 " + paths[2],
+                          "&5 " + paths[1]}));
+    QVERIFY(w.Window->findChild<QAction*>("mnuMRUSep")->isSeparator());
+
+    // Opening a recent entry loads it and moves it to the top.
+    w.Window->findChild<QAction*>("mnuMRU3")->trigger();
+    QCOMPARE(w.Window->Song().Title, std::string("Song 3"));
+    QCOMPARE(w.Window->windowTitle(), QString("song3 - Trillix"));
+    QCOMPARE(w.RecentFileCaptions().constFirst(), "&1 " + paths[2]);
+
+    // A recent file that has gone is reported and stays in the list.
+    QFile::remove(paths[4]);
+    w.Window->findChild<QAction*>("mnuMRU2")->trigger();
+    QCOMPARE(w.Prompts->Warnings.size(), 1);
+    QCOMPARE(w.Window->Song().Title, std::string("Song 3"));
+    QCOMPARE(w.RecentFileCaptions().size(), 5);
+
+    // The list is there again in the next run.
+    w.Window.reset();
+    auto next = OpenWindow();
+    QCOMPARE(next.RecentFileCaptions().size(), 5);
+  }
+
+  void recentPathWithAmpersandShowsIt() {
+    auto w = OpenWindow();
+    const QString path = WriteSong(FilePath("Rock & Roll.kxsong"), "R&R");
+    w.Prompts->FilesToOpen.push_back(path);
+    w.Trigger("mnuFileOpen");
+    QAction* entry = w.Window->findChild<QAction*>("mnuMRU0");
+    QCOMPARE(entry->text(), "&1 " + QString(path).replace("&", "&&"));
+    w.Trigger("mnuFileNew");
+    entry->trigger();
+    QCOMPARE(w.Window->Song().Title, std::string("R&R"));
+  }
+
+  void engineColumnLayouts_data() {
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("headers");
+    QTest::addColumn<QString>("editor");
+    QTest::newRow("Special FX") << 0 << "Chan 1|Sustain|Chan 2|Sustain|Drum" << "";
+    QTest::newRow("The Music Box") << 1 << "Chan 1|N/A|Chan 2|N/A|N/A" << "";
+    QTest::newRow("The Music Studio") << 2 << "Chan 1|N/A|Chan 2|N/A|Drum" << "";
+    QTest::newRow("Phaser1 digital") << 3 << "Chan 1|Phase|Chan 2|Instr.|Drum" << "pnlPhaser1Ed";
+    QTest::newRow("Phaser1 synth") << 4 << "Chan 1|Phase|Chan 2|Instr.|Drum" << "pnlPhaser1Ed";
+    QTest::newRow("Savage") << 5
+                            << "Chan 1|Glis|Skw|Xor|Orn|FX|Chan 2|Glis|Skw|Xor|Orn|FX|Drum"
+                            << "pnlSavageOrnEditor";
+  }
+
+  void engineColumnLayouts() {
+    QFETCH(int, engine);
+    QFETCH(QString, headers);
+    QFETCH(QString, editor);
+    auto w = OpenWindow();
+    w.Trigger(QByteArray("mnuEngine" + QByteArray::number(engine)).constData());
+    QCOMPARE(w.Window->Engine(), engine);
+    QCOMPARE(w.Window->Song().Engine, std::string(kEngineIds[static_cast<std::size_t>(engine)]));
+    QCOMPARE(w.PatternHeaders().join('|'), headers);
+    QCOMPARE(w.Find<QComboBox>("cboBeeperEngine")->currentIndex(), engine);
+    int checked = 0;
+    for (int e = 0; e < kEngineCount; ++e) {
+      auto* item = w.Find<QAction>(QByteArray("mnuEngine" + QByteArray::number(e)).constData());
+      if (item->isChecked()) ++checked;
+      QCOMPARE(item->isChecked(), e == engine);
+    }
+    QCOMPARE(checked, 1);
+    QCOMPARE(w.Find<QFrame>("pnlPhaser1Ed")->isVisible(), editor == "pnlPhaser1Ed");
+    QCOMPARE(w.Find<QFrame>("pnlSavageOrnEditor")->isVisible(), editor == "pnlSavageOrnEditor");
+    QVERIFY(w.Window->Modified());
+    // Every column is wide enough for its header.
+    const auto* grid = w.Find<TGridView>("grdPattern");
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+      const QString header = grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+      QVERIFY(grid->columnWidth(c) >= grid->horizontalHeader()->fontMetrics().horizontalAdvance(header));
+    }
+  }
+
+  void engineListSelectsAndSwitchingKeepsTheSongData() {
+    auto w = OpenWindow();
+    TSTSong& song = w.Window->Song();
+    song.SvgFx[0].Glis1[1] = 0x1F;
+    song.SvgFx[0].Warp2[3] = kSvgWarpOn;
+    song.Patterns[0].Chan1Aux[2] = 7;
+    auto before = std::make_unique<TSTSong>(song);
+    auto* list = w.Find<QComboBox>("cboBeeperEngine");
+    emit list->activated(kEngineSVG);
+    QCOMPARE(w.Window->Engine(), int(kEngineSVG));
+    QVERIFY(w.Find<QAction>("mnuEngine5")->isChecked());
+    w.Trigger("mnuEngine0");
+    w.Trigger("mnuEngine5");
+    before->Engine = "SVG";
+    QVERIFY(song.SvgFx == before->SvgFx);
+    QVERIFY(song.Patterns == before->Patterns);
+    QVERIFY(song.Layout == before->Layout);
+    const auto* grid = w.Find<TGridView>("grdPattern");
+    QCOMPARE(grid->model()->data(grid->model()->index(0, 1)).toString(), QString("1F"));
+    QCOMPARE(grid->model()->data(grid->model()->index(2, 11)).toString(), QString("On"));
+  }
+
+  void layoutSelectionShowsItsPattern() {
+    auto w = OpenWindow();
+    TSTSong& song = w.Window->Song();
+    song.SetLayoutEntry(1, 5);
+    song.Patterns[5].Length = 40;
+    song.Patterns[5].Tempo = 3;
+    song.Patterns[5].Name = "Bridge \xE9";
+    song.LoopStart = 1;
+    w.Window->RefreshLayout();
+    auto* layout = w.Find<TGridView>("grdSong");
+    layout->setCurrentIndex(layout->model()->index(0, 1));
+    QCOMPARE(w.Window->PatternNumber(), 5);
+    QCOMPARE(w.Find<QSpinBox>("udnPatternLen")->value(), 40);
+    QCOMPARE(w.Find<QSpinBox>("udnTempo")->value(), 3);
+    QCOMPARE(w.Find<QLineEdit>("txtPatternName")->text(), QString::fromUtf8("Bridge é"));
+    QCOMPARE(w.Find<TGridView>("grdPattern")->model()->rowCount(), 40);
+    layout->setCurrentIndex(layout->model()->index(0, 7));  // "..."
+    QCOMPARE(w.Window->PatternNumber(), 5);
+
+    // The loop pennant stands over position 1 and goes when that column scrolls away.
+    auto* strip = w.Find<TLoopStartStrip>("pbxLoopStart");
+    const QPoint column1 = layout->viewport()->mapTo(
+        w.Window.get(), layout->visualRect(layout->model()->index(0, 1)).topLeft());
+    QCOMPARE(strip->MarkerX(), strip->mapFrom(w.Window.get(), column1).x() + 2);
+    layout->scrollTo(layout->model()->index(0, 255));
+    QCOMPARE(strip->MarkerX(), -1);
+  }
+
+  void optionsRebuildTheGrids() {
+    auto w = OpenWindow();
+    auto* layout = w.Find<TGridView>("grdSong");
+    auto* pattern = w.Find<TGridView>("grdPattern");
+    const int oneRowHeight = layout->height();
+    QVERIFY(!layout->horizontalHeader()->isVisible());
+    w.Window->Settings().SetShowLayoutColNumbers(true);
+    w.Window->Settings().SetPatternRowHex(true);
+    w.Window->ApplyOptions();
+    QVERIFY(layout->horizontalHeader()->isVisible());
+    QVERIFY(layout->height() > oneRowHeight);
+    QCOMPARE(layout->model()->headerData(255, Qt::Horizontal, Qt::DisplayRole).toString(), QString("255"));
+    QCOMPARE(pattern->model()->headerData(15, Qt::Vertical, Qt::DisplayRole).toString(), QString("0F"));
+  }
+
+  void patternPanelStoresLengthAndTempo() {
+    auto w = OpenWindow();
+    auto* length = w.Find<QSpinBox>("udnPatternLen");
+    length->setValue(8);
+    QCOMPARE(w.Window->Song().Patterns[0].Length, 8);
+    QCOMPARE(w.Find<TGridView>("grdPattern")->model()->rowCount(), 8);
+    QVERIFY(w.Window->Modified());
+    w.Window->SetModified(false);
+    w.Find<QSpinBox>("udnTempo")->setValue(20);
+    QCOMPARE(w.Window->Song().Patterns[0].Tempo, 20);
+    QVERIFY(w.Window->Modified());
+    w.Window->SetModified(false);
+    QTest::keyClicks(w.Find<QLineEdit>("txtPatternName"), "Intro");
+    QCOMPARE(w.Window->Song().Patterns[0].Name, std::string("Intro"));
+    QVERIFY(!w.Window->Modified());
+  }
+
+  void keypadChoosesTheOctave() {
+    auto w = OpenWindow();
+    QTest::keyClick(w.Find<QLineEdit>("txtSongAuthor"), Qt::Key_5, Qt::KeypadModifier);
+    QCOMPARE(w.Find<QSpinBox>("udnOctave")->value(), 5);
+    QVERIFY(w.Find<QLineEdit>("txtSongAuthor")->text().isEmpty());
+    QTest::keyClick(w.Find<TGridView>("grdPattern"), Qt::Key_1, Qt::KeypadModifier);
+    QCOMPARE(w.Find<QSpinBox>("udnOctave")->value(), 1);
+    QTest::keyClick(w.Find<TGridView>("grdPattern"), Qt::Key_6, Qt::KeypadModifier);
+    QCOMPARE(w.Find<QSpinBox>("udnOctave")->value(), 1);
+  }
+
+  void menusAndShortcuts() {
+    struct TItem {
+      const char* Action;
+      const char* Caption;
+      const char* Shortcut;
+      bool Enabled;
+    };
+    const TItem items[] = {
+        {"mnuFileSave", "&Save", "Ctrl+S", true},
+        {"mnuFileExit", "E&xit", "", true},
+        {"mnuEditUndo", "&Undo", "Ctrl+Z", false},
+        {"mnuPatternCopy", "&Copy...", "Ctrl+Shift+C", false},
+        {"mnuPatternSwapChannels", "&Swap Channels...", "Ctrl+Shift+W", false},
+        {"mnuPatternExpand2", "x&2", "Ctrl+Shift+E", false},
+        {"mnuPatternShrink2", "/&2", "Ctrl+Shift+S", false},
+        {"mnuPlaySong", "&Song", "F5", true},
+        {"mnuPlayPattern", "&Pattern", "F4", true},
+        {"mnuPlayStop", "S&top", "F8", true},
+        {"mnuPlayFromCurrent", "From &Current Position", "F6", true},
+        {"mnuEngine5", "Sa&vage", "", true},
+        {"mnuCompile", "&Compile Song...", "", false},
+        {"mnuKeyLayout", "&Keyboard layout", "", true},
+        {"mnuOnlineHelp", "&Online Help Contents", "", true},
+    };
+    auto w = OpenWindow();
+    for (const TItem& expected : items) {
+      auto* item = w.Find<QAction>(expected.Action);
+      QCOMPARE(item->text(), QString(expected.Caption));
+      QCOMPARE(item->shortcut().toString(), QString(expected.Shortcut));
+      QCOMPARE(item->isEnabled(), expected.Enabled);
+    }
+    QCOMPARE(w.Find<QWidget>("sbnPlay")->toolTip(), QString("Play from start"));
+    auto* engines = w.Find<QComboBox>("cboBeeperEngine");
+    QCOMPARE(engines->toolTip(), QString("Beeper Engine"));
+    QCOMPARE(engines->count(), 6);
+    QCOMPARE(engines->itemText(3), QString("Phaser1, Digital Drums"));
+  }
+
+  void keyboardLayoutWindow() {
+    auto w = OpenWindow();
+    w.Trigger("mnuKeyLayout");
+    TKeyLayoutWnd& keys = w.Window->KeyLayoutWindow();
+    QVERIFY(keys.isVisible());
+    QVERIFY(!keys.isModal());
+    QCOMPARE(keys.windowTitle(), QString("Trillix Keyboard Layout"));
+    QVERIFY(keys.windowFlags().testFlag(Qt::Tool));
+    const auto* panel = w.Find<QFrame>("pnlKeys");
+    QCOMPARE(keys.pos().x(), panel->mapToGlobal(QPoint(0, 0)).x());
+    QCOMPARE(keys.pos().y(), panel->mapToGlobal(QPoint(0, panel->height())).y() + 10);
+  }
+
+  void onlineHelpOpensTheBuildAddress() {
+    TUrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    auto w = OpenWindow();
+    w.Trigger("mnuOnlineHelp");
+    QDesktopServices::unsetUrlHandler("https");
+    QDesktopServices::unsetUrlHandler("http");
+    QCOMPARE(catcher.Opened, QList<QUrl>{QUrl(TRILLIX_HELP_URL)});
+  }
+
+  void startsWithoutASoundCard() {
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    auto prompts = std::make_unique<TScriptedPrompts>();
+    TScriptedPrompts& asked = *prompts;
+    TSTMainWnd window(TMainWndSetup{std::move(prompts), {}});
     window.show();
-    QCOMPARE(window.windowTitle(), QStringLiteral("Untitled - Trillix"));
+    QCOMPARE(asked.Warnings.size(), 1);
+    QVERIFY(asked.Warnings[0].startsWith(kNoSoundCard + "\r\n\r\n"));
+    window.SelectEngine(kEngineTMB);
+    window.PlayPattern();  // plays silently, in time
+    QVERIFY(!window.Stopped());
+    window.Stop();
+    QCOMPARE(asked.Warnings.size(), 1);
+  }
+
+  void playSongFollowsTheLayoutAndStops() {
+    auto w = OpenWindow({}, true);
+    TSTSong& song = w.Window->Song();
+    song.SetLayoutEntry(0, 2);
+    song.SetLayoutEntry(1, 5);
+    song.LoopStart = 1;
+    for (int pattern : {2, 5}) {
+      song.Patterns[static_cast<std::size_t>(pattern)].Length = 2;
+      song.Patterns[static_cast<std::size_t>(pattern)].Chan1[1] = 18;
+    }
+    w.Window->SelectEngine(kEngineTMB);
+    w.Window->RefreshLayout();
+    auto* layout = w.Find<TGridView>("grdSong");
+    auto* grid = w.Find<TGridView>("grdPattern");
+    grid->setCurrentIndex(grid->model()->index(1, 3));
+    QSignalSpy positions(&w.Window->Playback(), &TPlaybackControl::positionStarted);
+    w.Trigger("mnuPlaySong");
+    QVERIFY(!w.Window->Stopped());
+    QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    QTRY_VERIFY_WITH_TIMEOUT(positions.size() >= 3, 15000);
+    QCOMPARE(positions.at(0).at(0).toInt(), 0);
+    QCOMPARE(positions.at(1).at(0).toInt(), 1);
+    QCOMPARE(positions.at(2).at(0).toInt(), 1);  // never back to position 0
+    QCOMPARE(layout->currentIndex().column(), 1);
+    QCOMPARE(w.Window->PatternNumber(), 5);
+    // The user cannot take the cursor away from the play row meanwhile.
+    QTest::mouseClick(layout->viewport(), Qt::LeftButton, {},
+                      layout->visualRect(layout->model()->index(0, 0)).center());
+    QCOMPARE(layout->currentIndex().column(), 1);
+
+    QTest::keyClick(w.Find<QLineEdit>("txtSongTitle"), Qt::Key_Space);  // space stops anywhere
+    QVERIFY(w.Window->Stopped());
+    QTRY_COMPARE(grid->selectionBehavior(), QAbstractItemView::SelectItems);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
+  }
+
+  void nothingToPlay() {
+    auto w = OpenWindow();
+    w.Window->Song().LayoutLength = 0;
+    w.Window->Song().Layout[0] = kLayoutEmpty;
+    w.Trigger("mnuPlaySong");
+    w.Trigger("mnuPlayFromCurrent");
+    QCOMPARE(w.Prompts->Warnings, QStringList(2, "The song contains no patterns. There is nothing to play."));
+    QVERIFY(w.Window->Stopped());
+    w.Trigger("mnuPlayPattern");  // a pattern plays without a layout
+    QVERIFY(!w.Window->Stopped());
+    w.Trigger("mnuPlayStop");
+    QVERIFY(w.Window->Stopped());
+  }
+
+  void playFromPastTheLayoutDoesNothing() {
+    auto w = OpenWindow();
+    for (int pos = 0; pos < 3; ++pos) w.Window->Song().SetLayoutEntry(pos, 0);
+    w.Window->RefreshLayout();
+    auto* layout = w.Find<TGridView>("grdSong");
+    layout->setCurrentIndex(layout->model()->index(0, 3));
+    w.Trigger("mnuPlayFromCurrent");
+    QVERIFY(w.Window->Stopped());
+    QVERIFY(w.Prompts->Warnings.isEmpty());
+    layout->setCurrentIndex(layout->model()->index(0, 2));
+    w.Trigger("mnuPlayFromCurrent");
+    QVERIFY(!w.Window->Stopped());
+    QCOMPARE(layout->currentIndex().column(), 2);
+  }
+
+  void patternPlaysOnceAndTheCursorReturns() {
+    auto w = OpenWindow();
+    w.Window->SelectEngine(kEngineTMB);
+    w.Window->Song().Patterns[0].Length = 3;
+    w.Window->Song().Patterns[0].Chan1[1] = 18;
+    w.Window->SetPatternNumber(0);
+    auto* grid = w.Find<TGridView>("grdPattern");
+    grid->setCurrentIndex(grid->model()->index(2, 2));
+    QList<int> rows;
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [&rows](const QModelIndex& now) { rows << now.row(); });
+    w.Trigger("mnuPlayPattern");
+    QTRY_VERIFY_WITH_TIMEOUT(w.Window->Stopped(), 15000);
+    QTRY_COMPARE(grid->selectionBehavior(), QAbstractItemView::SelectItems);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(2, 2));
+    QVERIFY2(rows.contains(1) && rows.contains(2), qPrintable(QString::number(rows.size())));
+  }
+
+  void restartingIgnoresTheOldPlayersEnd() {
+    auto w = OpenWindow();
+    w.Window->SelectEngine(kEngineTMB);
+    auto* grid = w.Find<TGridView>("grdPattern");
+    w.Trigger("mnuPlaySong");
+    w.Trigger("mnuPlaySong");  // the first player ends while the second starts
+    QTest::qWait(300);
+    QVERIFY(!w.Window->Stopped());
+    QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    w.Trigger("mnuPlayStop");
+    QTRY_COMPARE(grid->selectionBehavior(), QAbstractItemView::SelectItems);
+  }
+
+  void windowRemembersItsGeometry() {
+    {
+      auto w = OpenWindow();
+      w.Window->resize(1111, 777);
+      QVERIFY(w.Window->close());
+    }
+    auto next = OpenWindow();
+    QCOMPARE(next.Window->size(), QSize(1111, 777));
   }
 };
 

@@ -1,0 +1,138 @@
+#include "cli/CmdPlay.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "cli/Interrupt.h"
+#include "emulator/AudioDevice.h"
+#include "emulator/PlayerThread.h"
+#include "song/STSong.h"
+
+namespace trillix::cli {
+
+namespace {
+
+struct PlayArguments {
+  std::string song;
+  std::optional<int> from;
+  std::optional<int> pattern;
+  std::optional<double> seconds;
+};
+
+// Messages are written for message boxes; a terminal wants plain line ends.
+std::string ForTerminal(std::string text) {
+  for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+  return text;
+}
+
+// Position starts reported by the player thread, handed to the command's own thread.
+class PositionQueue {
+ public:
+  void Push() {
+    std::lock_guard lock(mutex_);
+    ++starts_;
+    changed_.notify_one();
+  }
+  // Waits up to `timeout` and returns the starts reported since the last call.
+  int Take(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, timeout, [this] { return starts_ > 0; });
+    return std::exchange(starts_, 0);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int starts_ = 0;
+};
+
+int Play(const PlayArguments& args, std::ostream& out, std::ostream& err) {
+  auto song = std::make_unique<TSTSong>();
+  if (!song->LoadFromFile(args.song)) {
+    err << "Cannot read the song file " << args.song << ".\n";
+    return 1;
+  }
+  PlayerSettings settings;
+  settings.engineIndex = song->EngineIndex();
+  settings.song = song.get();
+  if (args.pattern) {
+    if (*args.pattern < 0 || *args.pattern > kMaxPatternNumber) {
+      err << "There is no pattern " << *args.pattern << "; patterns are numbered 0 to " << kMaxPatternNumber << ".\n";
+      return 1;
+    }
+    settings.patternMode = true;
+    settings.pattern = *args.pattern;
+  } else {
+    if (song->LayoutLength <= 0) {
+      err << "The song contains no patterns. There is nothing to play.\n";
+      return 1;
+    }
+    settings.startPosition = args.from.value_or(0);
+    if (settings.startPosition < 0 || settings.startPosition >= song->LayoutLength) {
+      err << "There is no song position " << settings.startPosition << "; the song has positions 0 to "
+          << song->LayoutLength - 1 << ".\n";
+      return 1;
+    }
+  }
+
+  AudioDevice device;
+  if (const std::string problem = device.Open(); !problem.empty()) {
+    err << ForTerminal(problem) << "\nPlaying silently.\n";
+  }
+
+  InterruptGuard interrupt;
+  PositionQueue positions;
+  PlayerCallbacks callbacks;
+  callbacks.positionStarted = [&positions] { positions.Push(); };
+  TPlayerThread player(device, settings, std::move(callbacks));
+  player.Start();
+
+  const std::uint64_t limit = args.seconds ? static_cast<std::uint64_t>(*args.seconds * AudioDevice::kSampleRate)
+                                           : std::numeric_limits<std::uint64_t>::max();
+  int position = settings.startPosition - 1;  // song mode: the position being heard
+  int passes = 0;                             // pattern mode: how often the pattern started
+  for (;;) {
+    for (int starts = positions.Take(std::chrono::milliseconds(50)); starts > 0; --starts) {
+      if (settings.patternMode) {
+        if (++passes > 1) break;
+        out << "Pattern " << settings.pattern << std::endl;
+      } else {
+        if (++position >= song->LayoutLength) position = std::clamp(song->LoopStart, 0, song->LayoutLength - 1);
+        out << "Position " << position << ": pattern " << int{song->Layout[static_cast<std::size_t>(position)]}
+            << std::endl;
+      }
+    }
+    if (passes > 1) break;  // the pattern has been played once
+    if (interrupt.Requested()) {
+      out << "Stopped." << std::endl;
+      break;
+    }
+    if (player.SamplesPlayed() >= limit) break;
+  }
+  player.Stop();
+  return 0;
+}
+
+}  // namespace
+
+void AddPlayCommand(CLI::App& app, std::ostream& out, std::ostream& err) {
+  auto args = std::make_shared<PlayArguments>();
+  CLI::App* command = app.add_subcommand("play", "Play a song through the sound card; Ctrl+C stops");
+  command->add_option("song", args->song, "The song file (.kxsong)")->required();
+  auto* from = command->add_option("--from", args->from, "Start at this song position (counted from 0)");
+  command->add_option("--pattern", args->pattern, "Play this one pattern once instead of the song")->excludes(from);
+  command->add_option("--seconds", args->seconds, "Stop after this many seconds")->check(CLI::Range(0.0, 7 * 86400.0));
+  command->callback([args, &out, &err] {
+    if (const int status = Play(*args, out, err); status != 0) throw CLI::RuntimeError(status);
+  });
+}
+
+}  // namespace trillix::cli

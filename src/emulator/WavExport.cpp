@@ -1,0 +1,18 @@
+#include "emulator/SpecEmu.h"
+#include "emulator/WavExport.h"
+#include "song/STSong.h"
+
+namespace trillix {
+
+WavExportResult ExportWav(const TSTSong& song, const std::filesystem::path& target,
+                          const WavExportOptions& options, const WavExportProgress& progress,
+                          const std::atomic<ExportStop>* stop) {
+  TSpecEmu emu;
+  emu.LoadEngineImage(song.EngineIndex());
+  emu.LoadSong(song, 0);
+  emu.Regs().pc = 0x8000;
+  emu.Regs().sp = 0x7FF0;
+  return RecordWav(emu, song.LayoutLength, target, options, progress, stop);
+}
+
+}  // namespace trillix

@@ -1,0 +1,67 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace trillix {
+
+class TSTSong;
+class TSpecEmu;
+
+// The longest recording a WAV file's 32-bit size fields can describe, in whole seconds.
+inline constexpr std::int64_t kMaxWavSeconds = 97391;
+
+struct WavExportOptions {
+  // false: one pass through the song, ending where the song comes back to its loop start.
+  // true: `seconds` seconds (the absolute value), looping the song as often as needed.
+  bool loop = false;
+  std::int64_t seconds = 0;
+};
+
+// How a running export is asked to end early. KeepRecorded ends it after the current
+// frame with a valid file holding what was recorded so far; Discard leaves no file.
+enum class ExportStop : int { None, KeepRecorded, Discard };
+
+enum class WavExportStatus {
+  Completed,      // the whole requested length was written
+  Stopped,        // stopped early on request; the file holds what was recorded
+  Discarded,      // stopped early on request; no file was written
+  CannotCreate,   // the output file could not be created or put in place
+  TooLong,        // the length does not fit in a WAV file
+  NotPlaying,     // one pass: the player never started the song
+  WriteFailed,    // writing the file failed (a full disk, for instance)
+};
+
+struct WavExportResult {
+  WavExportStatus status = WavExportStatus::Completed;
+  std::uint32_t dataBytes = 0;  // sample bytes in the written file
+  std::string message;          // what to tell the user when the export failed
+};
+
+// Called after every emulated frame with the progress so far and its maximum: song
+// positions started in one-pass mode, sample bytes recorded in looping mode.
+using WavExportProgress = std::function<void(std::int64_t done, std::int64_t maximum)>;
+
+// The number typed as the length in seconds: an optionally signed decimal integer,
+// surrounding blanks allowed; 0 for anything else, including numbers out of range.
+std::int64_t ParseWavSeconds(std::string_view text);
+
+// Runs an emulator that is loaded and set to start, unpaced, recording its frames into a
+// PCM WAV file (mono, 44100 Hz, 8 bits). `layoutLength` is the number of song positions
+// a one-pass recording covers. The file is written under a temporary name beside
+// `target` and renamed into place when done, so `target` never holds a half-written file.
+// Takes over the emulator's OnPatternStart event.
+WavExportResult RecordWav(TSpecEmu& emu, std::int64_t layoutLength, const std::filesystem::path& target,
+                          const WavExportOptions& options, const WavExportProgress& progress = {},
+                          const std::atomic<ExportStop>* stop = nullptr);
+
+// Records the song from its first position through the emulator of its engine, as
+// RecordWav does.
+WavExportResult ExportWav(const TSTSong& song, const std::filesystem::path& target,
+                          const WavExportOptions& options, const WavExportProgress& progress = {},
+                          const std::atomic<ExportStop>* stop = nullptr);
+
+}  // namespace trillix

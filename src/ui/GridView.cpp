@@ -1,0 +1,29 @@
+#include "ui/GridView.h"
+
+#include <QMouseEvent>
+
+namespace trillix::ui {
+
+TGridView::TGridView(QWidget* parent) : QTableView(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setTabKeyNavigation(false);
+  setWordWrap(false);
+}
+
+QModelIndex TGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex next = QTableView::moveCursor(action, modifiers);
+  return Allows(next) ? next : currentIndex();
+}
+
+void TGridView::mousePressEvent(QMouseEvent* event) {
+  if (!Allows(indexAt(event->position().toPoint()))) return;
+  QTableView::mousePressEvent(event);
+}
+
+void TGridView::mouseMoveEvent(QMouseEvent* event) {
+  if (!Allows(indexAt(event->position().toPoint()))) return;
+  QTableView::mouseMoveEvent(event);
+}
+
+}  // namespace trillix::ui

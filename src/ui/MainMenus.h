@@ -1,0 +1,66 @@
+#pragma once
+// The main window's menu bar and toolbar. The actions are created here; the window
+// connects them. Commands whose dialogs do not exist yet stay disabled.
+
+#include <QList>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QMainWindow;
+class QMenu;
+class QToolBar;
+
+namespace trillix::ui {
+
+struct TMainActions {
+  QMenu* FileMenu = nullptr;
+  QAction* FileNew = nullptr;
+  QAction* FileOpen = nullptr;
+  QAction* FileSave = nullptr;
+  QAction* FileSaveAs = nullptr;
+  QAction* ImportVortex = nullptr;
+  QAction* ImportRipper = nullptr;
+  QAction* FileExit = nullptr;
+
+  QAction* EditUndo = nullptr;
+  QAction* EditCopy = nullptr;
+  QAction* EditPaste = nullptr;
+  QAction* PatternCopy = nullptr;
+  QAction* PatternTranspose = nullptr;
+  QAction* PatternSwap = nullptr;
+  QAction* PatternAppend = nullptr;
+  QAction* PatternExpand2 = nullptr;
+  QAction* PatternExpand3 = nullptr;
+  QAction* PatternShrink2 = nullptr;
+  QAction* PatternShrink3 = nullptr;
+  QAction* SongTranspose = nullptr;
+  QAction* SongAdjustTempo = nullptr;
+
+  QAction* PlaySong = nullptr;
+  QAction* PlayPattern = nullptr;
+  QAction* PlayStop = nullptr;
+  QAction* PlayFromCurrent = nullptr;
+  QActionGroup* EngineGroup = nullptr;
+  QList<QAction*> Engines;  // by engine index
+
+  QAction* Compile = nullptr;
+  QAction* ExportWav = nullptr;
+  QAction* SongInfo = nullptr;
+  QAction* Options = nullptr;
+
+  QAction* KeyLayout = nullptr;
+  QAction* OnlineHelp = nullptr;
+  QAction* About = nullptr;
+
+  QToolBar* ToolBar = nullptr;
+  QComboBox* EngineList = nullptr;  // cboBeeperEngine
+};
+
+TMainActions BuildMainMenus(QMainWindow& window);
+
+// Rebuilds the recent-files entries at the end of the File menu ("mnuMRUSep" and
+// "mnuMRU0".."mnuMRUn", captioned "&1 path" ...). Each entry's data is its path.
+void RebuildRecentFileItems(QMenu& fileMenu, const QList<QString>& paths);
+
+}  // namespace trillix::ui

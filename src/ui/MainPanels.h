@@ -1,0 +1,54 @@
+#pragma once
+// The main window's panels: song information (title, author, loop-start strip, layout
+// grid), pattern (number, name, length, tempo, auto-increment, pattern grid), keys
+// (octave, piano) and the two engine editor panels, over the gradient background.
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QSpinBox;
+class QWidget;
+
+namespace trillix::ui {
+
+class TGridView;
+class TLoopStartStrip;
+class TPianoWidget;
+struct TEngineLayout;
+
+struct TMainPanels {
+  QFrame* SongInfo = nullptr;
+  QLineEdit* SongTitle = nullptr;
+  QLineEdit* SongAuthor = nullptr;
+  TLoopStartStrip* LoopStart = nullptr;
+  TGridView* LayoutGrid = nullptr;
+
+  QFrame* PatternPanel = nullptr;
+  QSpinBox* PatternNumber = nullptr;
+  QLineEdit* PatternName = nullptr;
+  QSpinBox* PatternLength = nullptr;
+  QSpinBox* Tempo = nullptr;
+  QComboBox* AutoIncrement = nullptr;
+  TGridView* PatternGrid = nullptr;
+
+  QFrame* KeysPanel = nullptr;
+  QSpinBox* Octave = nullptr;
+  TPianoWidget* Piano = nullptr;
+
+  QFrame* Phaser1Editor = nullptr;
+  QFrame* SavageEditor = nullptr;
+};
+
+// Builds the panels as the window's central widget.
+TMainPanels BuildMainPanels(QMainWindow& window);
+
+// Column widths of the pattern grid for an engine's layout: the designed widths, widened
+// where the grid's font needs more room.
+void FitPatternColumns(TGridView& grid, const TEngineLayout& layout);
+
+// The layout grid's rows for the column-numbers option, and its height to match.
+void FitLayoutGrid(TGridView& grid, bool showColumnNumbers);
+
+}  // namespace trillix::ui

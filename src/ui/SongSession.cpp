@@ -1,0 +1,152 @@
+#include "ui/SongSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "ui/MRUList.h"
+#include "ui/UserPrompts.h"
+
+namespace trillix::ui {
+namespace {
+
+const QString kSongSuffix = QStringLiteral(".kxsong");
+
+std::filesystem::path ToFsPath(const QString& path) {
+#ifdef _WIN32
+  return std::filesystem::path(path.toStdWString());
+#else
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+QString Quoted(const QString& path) { return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path)); }
+
+}  // namespace
+
+QString SongDisplayName(const QString& path) {
+  QString name = QFileInfo(path).fileName();
+  if (name.endsWith(kSongSuffix, Qt::CaseInsensitive)) name.chop(kSongSuffix.size());
+  return name;
+}
+
+QString SongWindowTitle(const QString& path) {
+  const QString name = path.isEmpty() ? QStringLiteral("Untitled") : SongDisplayName(path);
+  return QStringLiteral("%1 - %2").arg(name, kAppTitle);
+}
+
+TSongSession::TSongSession(TUserPrompts& prompts, TMRUList& recentFiles, QObject* parent)
+    : QObject(parent),
+      prompts_(prompts),
+      recentFiles_(recentFiles),
+      song_(std::make_unique<TSTSong>()) {}
+
+TSongSession::~TSongSession() = default;
+
+bool TSongSession::ConfirmDiscard() {
+  if (!modified_) return true;
+  switch (prompts_.AskYesNoCancel(QStringLiteral("Do you want to save changes to the current song?"))) {
+    case TAnswer::Yes:
+      Save();
+      return !modified_;  // a failed or cancelled save blocks the command
+    case TAnswer::No:
+      return true;
+    case TAnswer::Cancel:
+      return false;
+  }
+  return false;
+}
+
+void TSongSession::New() {
+  emit aboutToChange();
+  if (!ConfirmDiscard()) return;
+  song_->Clear();
+  fileName_.clear();
+  emit titleChanged(WindowTitle());
+  emit songReplaced(TSongReplaced::New);
+  modified_ = false;
+}
+
+void TSongSession::Open() {
+  emit aboutToChange();
+  if (!ConfirmDiscard()) return;
+  const QString path = prompts_.ChooseFileToOpen(
+      {QStringLiteral("Open Song File"), kSongFileFilter, QStringLiteral("kxsong"), {}});
+  if (path.isEmpty() || !QFileInfo::exists(path)) return;
+  if (LoadReplacing(path, TSongReplaced::Opened)) {
+    recentFiles_.Add(path);
+    emit recentFilesChanged();
+  }
+}
+
+void TSongSession::OpenRecent(const QString& path) {
+  emit aboutToChange();
+  if (!ConfirmDiscard()) return;
+  if (!QFileInfo::exists(path)) {
+    prompts_.Warn(QStringLiteral("The song file %1 no longer exists.").arg(Quoted(path)));
+    return;
+  }
+  if (LoadReplacing(path, TSongReplaced::OpenedRecent)) {
+    recentFiles_.Add(path);
+    emit recentFilesChanged();
+  }
+}
+
+void TSongSession::OpenCommandLine(const QString& path) {
+  LoadReplacing(path, TSongReplaced::CommandLine);
+}
+
+bool TSongSession::LoadReplacing(const QString& path, TSongReplaced reason) {
+  auto scratch = std::make_unique<TSTSong>();
+  if (!scratch->LoadFromFile(ToFsPath(path))) {
+    prompts_.Warn(QStringLiteral("%1 is not a readable Trillix song.\n\nThe song being edited "
+                                 "has not been changed.")
+                      .arg(Quoted(path)));
+    return false;
+  }
+  *song_ = std::move(*scratch);  // the window's views keep referring to *song_
+  fileName_ = path;
+  emit titleChanged(WindowTitle());
+  emit songReplaced(reason);
+  modified_ = false;
+  return true;
+}
+
+bool TSongSession::Save() {
+  emit aboutToChange();
+  if (fileName_.isEmpty()) return SaveAs();
+  if (!WriteTo(fileName_)) return false;
+  emit titleChanged(WindowTitle());
+  modified_ = false;
+  return true;
+}
+
+bool TSongSession::SaveAs() {
+  emit aboutToChange();
+  const QString path = prompts_.ChooseFileToSave(
+      {QStringLiteral("Save Song File"), kSongFileFilter, QStringLiteral("kxsong"), fileName_});
+  if (path.isEmpty() || !WriteTo(path)) return false;
+  fileName_ = path;
+  emit titleChanged(WindowTitle());
+  modified_ = false;
+  recentFiles_.Add(path);
+  emit recentFilesChanged();
+  return true;
+}
+
+bool TSongSession::WriteTo(const QString& path) {
+  errno = 0;
+  if (song_->SaveToFile(ToFsPath(path))) return true;
+  const int error = errno;
+  const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
+                                    : QStringLiteral("The file could not be written.");
+  prompts_.Warn(QStringLiteral("The song could not be saved to %1.\n\n%2\n\nYour changes have "
+                               "not been saved.")
+                    .arg(Quoted(path), reason));
+  return false;
+}
+
+}  // namespace trillix::ui

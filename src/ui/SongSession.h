@@ -1,0 +1,73 @@
+#pragma once
+// The song being edited as a file: the document, its file name and modified flag, the
+// window title, and the commands New, Open, Open recent, Save and Save As with the
+// save-changes prompt. Loading goes through a scratch document, so a file that cannot
+// be read never replaces the song being edited.
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "song/STSong.h"
+
+namespace trillix::ui {
+
+class TMRUList;
+class TUserPrompts;
+
+// Why the document now holds a different song; the window refreshes accordingly.
+enum class TSongReplaced { New, Opened, OpenedRecent, CommandLine };
+
+inline const QString kSongFileFilter =
+    QStringLiteral("Trillix Song File (*.kxsong)|*.kxsong|All Files|*");
+
+// The file name without its folder and without a final ".kxsong" in any letter case.
+QString SongDisplayName(const QString& path);
+// "Untitled - Trillix" without a file name, else "<display name> - Trillix".
+QString SongWindowTitle(const QString& path);
+
+class TSongSession : public QObject {
+  Q_OBJECT
+
+ public:
+  TSongSession(TUserPrompts& prompts, TMRUList& recentFiles, QObject* parent = nullptr);
+  ~TSongSession() override;
+
+  TSTSong& Song() { return *song_; }
+  const TSTSong& Song() const { return *song_; }
+  const QString& FileName() const { return fileName_; }
+  bool Modified() const { return modified_; }
+  void SetModified(bool modified) { modified_ = modified; }
+  QString WindowTitle() const { return SongWindowTitle(fileName_); }
+
+  // The save-changes prompt: true when the asking command may go on.
+  bool ConfirmDiscard();
+  void New();
+  void Open();
+  void OpenRecent(const QString& path);
+  // The song named on the command line; not added to the recent files.
+  void OpenCommandLine(const QString& path);
+  // Both return true when the song was written.
+  bool Save();
+  bool SaveAs();
+
+ signals:
+  // Emitted before a command changes the song or the file: playback must stop.
+  void aboutToChange();
+  // The document holds another song (the modified flag is cleared after the handlers).
+  void songReplaced(trillix::ui::TSongReplaced reason);
+  void titleChanged(const QString& title);
+  void recentFilesChanged();
+
+ private:
+  bool LoadReplacing(const QString& path, TSongReplaced reason);
+  bool WriteTo(const QString& path);
+
+  TUserPrompts& prompts_;
+  TMRUList& recentFiles_;
+  std::unique_ptr<TSTSong> song_;
+  QString fileName_;
+  bool modified_ = false;
+};
+
+}  // namespace trillix::ui

@@ -1,0 +1,53 @@
+#pragma once
+// Every message box and file dialog of the main window goes through this interface, so
+// that tests can answer them without blocking.
+
+#include <QString>
+
+class QWidget;
+
+namespace trillix::ui {
+
+inline const QString kAppTitle = QStringLiteral("Trillix");
+
+enum class TAnswer { Yes, No, Cancel };
+
+// A file dialog's settings; the filter uses the "Name (*.ext)|*.ext|..." pairs form.
+struct TFileDialogSetup {
+  QString Title;
+  QString Filter;
+  QString DefaultSuffix;
+  QString InitialPath;
+};
+
+class TUserPrompts {
+ public:
+  virtual ~TUserPrompts() = default;
+  // Yes/No/Cancel with a question icon; Cancel is the default button.
+  virtual TAnswer AskYesNoCancel(const QString& text) = 0;
+  virtual void Warn(const QString& text) = 0;
+  virtual void Inform(const QString& text) = 0;
+  // The chosen path, or empty when the user cancels. Open requires an existing file.
+  virtual QString ChooseFileToOpen(const TFileDialogSetup& setup) = 0;
+  // Save asks before overwriting and requires the folder to exist.
+  virtual QString ChooseFileToSave(const TFileDialogSetup& setup) = 0;
+};
+
+// The real boxes and dialogs, captioned with the application title.
+class TDialogPrompts : public TUserPrompts {
+ public:
+  explicit TDialogPrompts(QWidget* parent) : parent_(parent) {}
+  TAnswer AskYesNoCancel(const QString& text) override;
+  void Warn(const QString& text) override;
+  void Inform(const QString& text) override;
+  QString ChooseFileToOpen(const TFileDialogSetup& setup) override;
+  QString ChooseFileToSave(const TFileDialogSetup& setup) override;
+
+ private:
+  QWidget* parent_;
+};
+
+// "Name (*.ext)|*.ext|All Files|*" becomes "Name (*.ext);;All Files (*)".
+QString QtFileFilter(const QString& pairs);
+
+}  // namespace trillix::ui

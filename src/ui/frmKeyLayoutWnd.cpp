@@ -1,0 +1,65 @@
+#include "ui/frmKeyLayoutWnd.h"
+
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLabel>
+
+namespace trillix::ui {
+namespace {
+
+struct TKeyLine {
+  const char* Text;
+  const char* Note;  // shown beside the text, may be empty
+  bool Heading;
+  bool KeyDiagram;   // drawn in a fixed-width font so the keys line up
+};
+
+constexpr TKeyLine kLines[] = {
+    {"Piano Key Layout:-", "", true, false},
+    {"2 3    5  6 7    9 0 ", "", false, true},
+    {"Q W E R T Y U I O P ", "Current Octave + 1", false, true},
+    {"S D    G H J     L ;", "", false, true},
+    {"Z X C V B N M ,  . /", "Current Octave", false, true},
+    {"Numeric Keypad:", "Keys 1- 5 set current octave.", true, false},
+    {"Other Keys:", "", true, false},
+    {"[A] or [1] - Insert a rest/note-off at the current location (not used by all beeper "
+     "engines).", "", false, false},
+    {"[Ins] - Insert a new row for the current channel (shift other notes and effects down).",
+     "", false, false},
+    {"[Shift]+[Ins] - Insert a new note only at the current location (shift other notes, but "
+     "not effects, down).", "", false, false},
+    {"[Del] - Delete the currently highlighted note.", "", false, false},
+    {"[Ctrl]+[Del] - Delete the currently hightlighted channel row (shift remaining notes and "
+     "effects up).", "", false, false},
+    {"[Shift]+[Del] - Delete the currently hightlighted note only (shift remaining notes up).",
+     "", false, false},
+    {"[F5] - Play song", "", false, false},
+    {"[F4] - Play current pattern", "", false, false},
+    {"[F6] - Play song from current location", "", false, false},
+    {"[F8] - Stop playback (also SPACE key)", "", false, false},
+};
+
+}  // namespace
+
+TKeyLayoutWnd::TKeyLayoutWnd(QWidget* parent) : QWidget(parent, Qt::Tool) {
+  setObjectName(QStringLiteral("frmKeyLayoutWnd"));
+  setWindowTitle(QStringLiteral("Trillix Keyboard Layout"));
+  auto* grid = new QGridLayout(this);
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  int row = 0;
+  for (const TKeyLine& line : kLines) {
+    auto* text = new QLabel(QString::fromLatin1(line.Text), this);
+    text->setTextFormat(Qt::PlainText);
+    if (line.KeyDiagram) text->setFont(fixed);
+    if (line.Heading) {
+      QFont bold = text->font();
+      bold.setBold(true);
+      text->setFont(bold);
+    }
+    grid->addWidget(text, row, 0);
+    if (*line.Note) grid->addWidget(new QLabel(QString::fromLatin1(line.Note), this), row, 1);
+    ++row;
+  }
+}
+
+}  // namespace trillix::ui

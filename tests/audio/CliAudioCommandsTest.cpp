@@ -1,0 +1,150 @@
+// trillix-cli render and play, run in-process.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+#include <streambuf>
+#include <thread>
+
+#include <unistd.h>
+
+#include "EngineSong.h"
+#include "SdlDiskAudio.h"
+#include "WavFile.h"
+#include "cli/Cli.h"
+
+namespace trillix {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// An output stream another thread may read while the command writes it.
+class SharedOutput : public std::streambuf {
+ public:
+  std::string Text() {
+    std::lock_guard lock(mutex_);
+    return text_;
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c != traits_type::eof()) {
+      std::lock_guard lock(mutex_);
+      text_.push_back(static_cast<char>(c));
+    }
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    std::lock_guard lock(mutex_);
+    text_.append(s, static_cast<std::size_t>(n));
+    return n;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string text_;
+};
+
+class CliAudioCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("trillix-cli-audio-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    ASSERT_TRUE(ThreePositionSong("TMB")->SaveToFile(Song()));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Song() const { return (dir_ / "tune.kxsong").string(); }
+  std::string Wav() const { return (dir_ / "tune.wav").string(); }
+
+  int Run(const std::vector<std::string>& args) {
+    out_.str({});
+    err_.str({});
+    return cli::Run(args, out_, err_);
+  }
+
+  fs::path dir_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+  // No sound card in tests: the device fails to open and playback runs silently.
+  ScopedEnv noDevice_{"SDL_AUDIODRIVER", "no-such-driver"};
+};
+
+TEST_F(CliAudioCommandsTest, RenderWritesOnePassAndReportsItsLength) {
+  ASSERT_EQ(Run({"render", Song(), "-o", Wav()}), 0) << err_.str();
+  const WavFile file = WavFile::Read(Wav());
+  file.ExpectValidHeader();
+  const std::size_t samples = file.bytes.size() - 44;
+  EXPECT_GT(samples, 0u);
+  EXPECT_NE(out_.str().find("Rendered 0:0"), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("(" + std::to_string(samples) + " samples) to " + Wav()), std::string::npos)
+      << out_.str();
+}
+
+TEST_F(CliAudioCommandsTest, RenderRecordsTheGivenSeconds) {
+  const struct {
+    const char* seconds;
+    std::size_t dataBytes;
+    const char* length;
+  } cases[] = {{"0", 0, "0:00.00"}, {"1", 44100, "0:01.00"}, {"-5", 220500, "0:05.00"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    ASSERT_EQ(Run({"render", Song(), "-o", Wav(), "--seconds", c.seconds}), 0) << err_.str();
+    EXPECT_EQ(fs::file_size(Wav()), 44 + c.dataBytes);
+    EXPECT_NE(out_.str().find(std::string("Rendered ") + c.length), std::string::npos) << out_.str();
+  }
+}
+
+TEST_F(CliAudioCommandsTest, RenderAndPlayRefuseBadInput) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"render", (dir_ / "missing.kxsong").string(), "-o", Wav()}, "Cannot read the song file"},
+      {{"render", Song(), "-o", (dir_ / "no" / "dir.wav").string()}, "Unable to create output file."},
+      {{"render", Song(), "-o", Wav(), "--seconds", "99999999"}, "at most 97391 seconds"},
+      {{"play", (dir_ / "missing.kxsong").string()}, "Cannot read the song file"},
+      {{"play", Song(), "--from", "3"}, "There is no song position 3; the song has positions 0 to 2."},
+      {{"play", Song(), "--from", "-1"}, "There is no song position -1"},
+      {{"play", Song(), "--pattern", "127"}, "There is no pattern 127; patterns are numbered 0 to 126."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    EXPECT_EQ(Run(c.args), 1);
+    EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+  }
+  EXPECT_FALSE(fs::exists(Wav()));
+}
+
+TEST_F(CliAudioCommandsTest, PlayPrintsPositionsAsTheyAreHeard) {
+  ASSERT_EQ(Run({"play", Song(), "--from", "1", "--seconds", "1.5"}), 0) << err_.str();
+  EXPECT_TRUE(err_.str().starts_with("Error initialising WaveOut device.\n\n")) << err_.str();
+  EXPECT_NE(err_.str().find("Playing silently."), std::string::npos);
+  EXPECT_TRUE(out_.str().starts_with("Position 1: pattern 1\nPosition 2: pattern 2\n")) << out_.str();
+}
+
+TEST_F(CliAudioCommandsTest, PlayPatternEndsWhenThePatternHasPlayedOnce) {
+  ASSERT_EQ(Run({"play", Song(), "--pattern", "2", "--seconds", "30"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "Pattern 2\n");
+}
+
+TEST_F(CliAudioCommandsTest, CtrlCStopsPlayback) {
+  SharedOutput output;
+  std::ostream out(&output);
+  std::ostringstream err;
+  int status = -1;
+  std::thread play([&] { status = cli::Run({"play", Song()}, out, err); });
+  while (output.Text().find("Position 0") == std::string::npos) std::this_thread::sleep_for(5ms);
+  std::raise(SIGINT);
+  play.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(output.Text().ends_with("Stopped.\n")) << output.Text();
+}
+
+}  // namespace
+}  // namespace trillix

@@ -1,0 +1,114 @@
+// The editor options and the recent-files list as they are kept in the user's settings.
+#include <QtTest>
+
+#include "UiTestSupport.h"
+#include "ui/MRUList.h"
+#include "ui/RegSettings.h"
+#include "ui/SettingsStore.h"
+
+using namespace trillix::ui;
+
+namespace {
+
+QVariant Stored(const QString& key) { return OpenSettings()->value(key); }
+
+}  // namespace
+
+class SettingsTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<test::TTempSettings> temp_;
+
+ private slots:
+  void init() { temp_ = std::make_unique<test::TTempSettings>(); }
+  void cleanup() { temp_.reset(); }
+
+  void optionsDefaultToOffAndSaveOnlyWhenChanged() {
+    TRegSettings options;
+    QVERIFY(!options.ShowLayoutColNumbers());
+    QVERIFY(!options.PatternRowHex());
+    options.SetPatternRowHex(false);  // no change: nothing is written
+    options.Save();
+    QVERIFY(!Stored("Options/PatternRowHex").isValid());
+
+    options.SetPatternRowHex(true);
+    options.Save();
+    QCOMPARE(Stored("Options/PatternRowHex").toInt(), 1);
+    QCOMPARE(Stored("Options/ShowLayoutColNumbers").toInt(), 0);
+    QVERIFY(TRegSettings().PatternRowHex());
+  }
+
+  void unreadableOptionIsOff() {
+    OpenSettings()->setValue("Options/ShowLayoutColNumbers", "yes please");
+    OpenSettings()->setValue("Options/PatternRowHex", 7);
+    TRegSettings options;
+    QVERIFY(!options.ShowLayoutColNumbers());
+    QVERIFY(options.PatternRowHex());
+  }
+
+  void firstSaveWritesCountAndEveryEntry() {
+    {
+      TMRUList list;
+      list.SetCapacity(5);
+      list.Load();
+      list.Add("/songs/a.kxsong");
+    }
+    QCOMPARE(Stored("MRU/Count").toInt(), 5);
+    QCOMPARE(Stored("MRU/0").toString(), QString("/songs/a.kxsong"));
+    for (int i = 1; i < 5; ++i) {
+      QVERIFY(Stored(QString("MRU/%1").arg(i)).isValid());
+      QVERIFY(Stored(QString("MRU/%1").arg(i)).toString().isEmpty());
+    }
+  }
+
+  void addingMovesToTheTopIgnoringCase() {
+    TMRUList list;
+    list.SetCapacity(5);
+    QCOMPARE(list.Add("C:/a.kxsong"), -1);
+    QCOMPARE(list.Add("C:/b.kxsong"), -1);
+    QCOMPARE(list.Add("c:/A.KXSONG"), 1);
+    QCOMPARE(list.Count(), 2);
+    QCOMPARE(list.Get(0), QString("c:/A.KXSONG"));
+    QCOMPARE(list.Get(1), QString("C:/b.kxsong"));
+    QCOMPARE(list.Get(5), QString());
+    QCOMPARE(list.Get(-1), QString());
+  }
+
+  void sixthFilePushesTheFirstOut() {
+    TMRUList list;
+    list.SetCapacity(5);
+    for (int i = 1; i <= 6; ++i) list.Add(QString("/s/%1.kxsong").arg(i));
+    QCOMPARE(list.Count(), 5);
+    QCOMPARE(list.Get(0), QString("/s/6.kxsong"));
+    QCOMPARE(list.Get(4), QString("/s/2.kxsong"));
+    QCOMPARE(list.IndexOf("/s/1.kxsong"), -1);
+  }
+
+  void loadReadsOnlyCountEntriesAndKeepsGaps() {
+    auto settings = OpenSettings();
+    settings->setValue("MRU/Count", 3);
+    settings->setValue("MRU/0", "/s/x.kxsong");
+    settings->setValue("MRU/2", "/s/z.kxsong");
+    settings->setValue("MRU/3", "/s/beyond-count.kxsong");
+    settings.reset();
+    TMRUList list;
+    list.SetCapacity(5);
+    list.Load();
+    QCOMPARE(list.Get(0), QString("/s/x.kxsong"));
+    QCOMPARE(list.Get(1), QString());
+    QCOMPARE(list.Get(2), QString("/s/z.kxsong"));
+    QCOMPARE(list.Get(3), QString());
+    QCOMPARE(list.Count(), 2);
+  }
+
+  void unreadableCountGivesAnEmptyList() {
+    OpenSettings()->setValue("MRU/Count", "many");
+    OpenSettings()->setValue("MRU/0", "/s/x.kxsong");
+    TMRUList list;
+    QCOMPARE(list.Count(), 0);
+    QCOMPARE(list.Capacity(), 20);
+  }
+};
+
+QTEST_MAIN(SettingsTest)
+#include "SettingsTest.moc"
