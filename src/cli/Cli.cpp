@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CmdAsm.h"
+#include "cli/CmdCompile.h"
 #include "cli/CmdInfo.h"
 #include "cli/CmdPlay.h"
 #include "cli/CmdRender.h"
@@ -13,6 +14,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   CLI::App app{"Trillix command line: inspect, compile and render beeper songs", "trillix-cli"};
   app.require_subcommand(1);
   AddAsmCommand(app, out, err);
+  AddCompileCommand(app, out, err);
   AddInfoCommand(app, out, err);
   AddRenderCommand(app, out, err);
   AddPlayCommand(app, out, err);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "compile/CompiledLengths.h"
 #include "song/Cp1252.h"
 #include "song/STSong.h"
 #include "song/SongProperties.h"
@@ -33,10 +34,13 @@ std::string LayoutText(const TSTSong& song) {
   return text.empty() ? "(empty)" : text;
 }
 
-// The compiled length of the song for each engine (the song information dialog's
-// "Compiled Song Length (including player)") is printed here once the compile
-// pipeline can assemble a song headlessly.
-void PrintCompiledLengths(const TSTSong&, std::ostream&) {}
+// The song information dialog's "Compiled Song Length (including player)", per engine.
+void PrintCompiledLengths(const TSTSong& song, std::ostream& out) {
+  out << "Compiled Song Length (including player), in bytes:\n";
+  for (const CompiledLength& length : CompiledLengths(song)) {
+    PrintRow(out, "  " + std::string(length.EngineName), std::to_string(length.Bytes));
+  }
+}
 
 void PrintInfo(const TSTSong& song, std::ostream& out) {
   const SongProperties properties = GetSongProperties(song);

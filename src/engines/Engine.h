@@ -3,9 +3,9 @@
 //
 // An engine turns a song into Z80 assembly text: its player routine (EmitPlayer), its
 // tables (EmitTables) and the song in the player's data format (EmitSongData). The
-// compile pipeline frames these pieces with an ORG line and a few equates (EmitProgram
-// writes the whole program after the ORG line, in the engine's own order). Emitters only
-// append to the line list, keep no state between calls and never change the song.
+// compile pipeline frames these pieces with an ORG line and a few equates of its own.
+// Emitters only append to the line list, keep no state between calls and never change
+// the song.
 //
 // Engines that the editor can play also describe their playback image: the same player
 // text assembled at 0x8000 with a start-up that takes its position from operands the
@@ -13,6 +13,18 @@
 // (PlaybackHookLabels), and loaders that write a song or a single pattern straight into
 // the image's memory in the player's data layout. Loaders neither merge equal patterns
 // nor transpose.
+//
+// Rules every engine keeps (tests/engines/EngineConformanceTest.cpp checks them; a new
+// engine joins by adding itself to EngineTable.cpp and a row to that suite):
+// - EmitPlayer begins with the header block (EmitHeaderBlock) and defines START, the
+//   entry; with ExitAfterNote it defines NEXTNOTE at NextNoteOffset() bytes after START.
+// - Every label it defines is position-independent (the ORG line is the pipeline's), and
+//   no label ends in H: the assembler reads such a term as a hexadecimal number.
+// - The program assembles for every offered PlayerMode and both LoopAtEnd values.
+// - Leaving the player returns to BASIC in interrupt mode 1 with interrupts enabled and
+//   HL' as BASIC set it.
+// - Image players reach their hook and patch points only through labels; loaders find
+//   them with PlaybackTarget::Address, never by fixed addresses.
 
 #include <cstdint>
 #include <optional>
@@ -36,17 +48,11 @@ enum class PlayerMode : int {
   Continuous = 3,     // "Play continuously (ignore keypresses)"
 };
 
-struct CompileOptions {
+// The compile options the engines see.
+struct EngineOptions {
   bool loopAtEnd = true;  // false: leave the player after the last position
   PlayerMode playerMode = PlayerMode::ExitOnKey;
   int transpose = 0;  // -12..+12 semitones, applied to the song data only
-};
-
-// What the compile pipeline puts around the engine's text.
-struct ProgramFrame {
-  int address = 60000;              // the ORG address, decimal
-  int border = 0;                   // border colour 0..7
-  std::string vectorTable = "FE00";  // four hex digits, for engines with an interrupt table
 };
 
 // Labels of the playback player where the emulator fires its events.
@@ -71,26 +77,21 @@ class TEngine {
   // Bytes from START to NEXTNOTE in the ExitAfterNote player (the BASIC loader calls it).
   virtual std::optional<int> NextNoteOffset() const = 0;
 
-  virtual void EmitPlayer(LineList& lines, const CompileOptions& options) const = 0;
+  virtual void EmitPlayer(LineList& lines, const EngineOptions& options) const = 0;
   virtual void EmitTables(LineList& lines) const = 0;
   virtual void EmitSongData(LineList& lines, const TSTSong& song,
-                            const CompileOptions& options) const = 0;
-  // Everything after the ORG line of a full program (player, equates, tables, data).
-  virtual void EmitProgram(LineList& lines, const TSTSong& song, const CompileOptions& options,
-                           const ProgramFrame& frame) const = 0;
+                            const EngineOptions& options) const = 0;
 
   // Playback (engines with an image only). The source begins with its own ORG 32768.
   virtual void EmitPlaybackSource(LineList& lines) const;
   virtual PlaybackHookLabels PlaybackHooks() const;
+  // OnTick events in one pattern row of the given tempo (the UI advances its play row).
+  virtual int TicksPerRow(int tempo) const = 0;
   // Rows of the pattern a note preview plays (the note in row 1, then empty rows).
   virtual int NotePreviewRows() const { return 1; }
   virtual void LoadSong(PlaybackTarget& target, const TSTSong& song, int startPosition) const;
   virtual void LoadPattern(PlaybackTarget& target, const TPattern& pattern,
                            const TSvgPatternFx& fx, const TSTSong& song) const;
 };
-
-// "                ORG " + address, then the engine's program.
-LineList ProgramSource(const TEngine& engine, const TSTSong& song, const CompileOptions& options,
-                       const ProgramFrame& frame);
 
 }  // namespace trillix

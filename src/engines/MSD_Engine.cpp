@@ -77,7 +77,7 @@ PlaybackHookLabels MSD_Engine::PlaybackHooks() const {
   return {{"PLAYBACK_FIRST_ROW", "NEXT_PATTERN"}, {"TONE_END"}};
 }
 
-void MSD_Engine::EmitPlayerCode(AsmWriter& asm_, const CompileOptions& options,
+void MSD_Engine::EmitPlayerCode(AsmWriter& asm_, const EngineOptions& options,
                                 bool playback) const {
   // The player uses both register sets: every entry saves HL' for BASIC, every exit
   // restores it.

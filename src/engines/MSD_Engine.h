@@ -23,11 +23,10 @@ class MSD_Engine final : public TPatternListEngine {
   const PatternListFormat& Format() const override;
 
  protected:
-  void EmitPlayerCode(AsmWriter& asm_, const CompileOptions& options,
+  void EmitPlayerCode(AsmWriter& asm_, const EngineOptions& options,
                       bool playback) const override;
   std::string_view HeaderTitle() const override { return "The Music Studio Player Engine"; }
   std::span<const std::string_view> Credits() const override;
-  int ProgramTempo(int tempo) const override { return 2 * tempo + 210; }
   bool UsesBorderEquate() const override { return true; }
 };
 

@@ -75,7 +75,7 @@ std::vector<PlayerMode> TPatternListEngine::PlayerModes() const {
   return {PlayerMode::ExitOnKey, PlayerMode::ExitAfterNote, PlayerMode::Continuous};
 }
 
-void TPatternListEngine::EmitPlayer(LineList& lines, const CompileOptions& options) const {
+void TPatternListEngine::EmitPlayer(LineList& lines, const EngineOptions& options) const {
   EmitHeaderBlock(lines, HeaderTitle(), Credits());
   AsmWriter asm_(lines);
   EmitPlayerCode(asm_, options, false);
@@ -84,7 +84,7 @@ void TPatternListEngine::EmitPlayer(LineList& lines, const CompileOptions& optio
 void TPatternListEngine::EmitTables(LineList&) const {}
 
 void TPatternListEngine::EmitSongData(LineList& lines, const TSTSong& song,
-                                      const CompileOptions& options) const {
+                                      const EngineOptions& options) const {
   const PatternListFormat& format = Format();
   const PatternListSong data = BuildPatternListSong(song, format, options.transpose, true);
   const std::string header(format.headerPrefix);
@@ -105,21 +105,6 @@ void TPatternListEngine::EmitSongData(LineList& lines, const TSTSong& song,
       lines.push_back(std::string(format.rowPrefix) + Dec(row.chan1) + "," + Dec(row.chan2));
     lines.emplace_back(format.endLine);
   }
-}
-
-void TPatternListEngine::EmitProgram(LineList& lines, const TSTSong& song,
-                                     const CompileOptions& options,
-                                     const ProgramFrame& frame) const {
-  EmitPlayer(lines, options);
-  lines.emplace_back();
-  lines.emplace_back("; *** DATA ***");
-  if (UsesBorderEquate())
-    lines.push_back("BORDER_COL:               EQU $" + Dec(frame.border));
-  const int firstTempo = song.Patterns[song.Layout[0]].Tempo;
-  lines.push_back("TEMPO:                    DEFB " + Dec(ProgramTempo(firstTempo)));
-  EmitTables(lines);
-  lines.emplace_back();
-  EmitSongData(lines, song, options);
 }
 
 void TPatternListEngine::EmitPlaybackSource(LineList& lines) const {

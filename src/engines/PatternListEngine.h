@@ -60,14 +60,13 @@ PatternListSong BuildPatternListSong(const TSTSong& song, const PatternListForma
 class TPatternListEngine : public TEngine {
  public:
   std::vector<PlayerMode> PlayerModes() const override;
-  void EmitPlayer(LineList& lines, const CompileOptions& options) const override;
+  void EmitPlayer(LineList& lines, const EngineOptions& options) const override;
   void EmitTables(LineList& lines) const override;
   void EmitSongData(LineList& lines, const TSTSong& song,
-                    const CompileOptions& options) const override;
-  void EmitProgram(LineList& lines, const TSTSong& song, const CompileOptions& options,
-                   const ProgramFrame& frame) const override;
+                    const EngineOptions& options) const override;
 
   void EmitPlaybackSource(LineList& lines) const override;
+  int TicksPerRow(int) const override { return 1; }
   void LoadSong(PlaybackTarget& target, const TSTSong& song, int startPosition) const override;
   void LoadPattern(PlaybackTarget& target, const TPattern& pattern, const TSvgPatternFx& fx,
                    const TSTSong& song) const override;
@@ -77,12 +76,11 @@ class TPatternListEngine : public TEngine {
  protected:
   // The player after the header block. playback: the image's start-up (positions from
   // operands the loader writes, ExitOnKey, looping) instead of the compiled one.
-  virtual void EmitPlayerCode(AsmWriter& asm_, const CompileOptions& options,
+  virtual void EmitPlayerCode(AsmWriter& asm_, const EngineOptions& options,
                               bool playback) const = 0;
   virtual std::string_view HeaderTitle() const = 0;
   virtual std::span<const std::string_view> Credits() const = 0;
-  // The TEMPO byte the compile pipeline writes for the pattern at position 0.
-  virtual int ProgramTempo(int tempo) const = 0;
+  // The player reads the border colour from BORDER_COL.
   virtual bool UsesBorderEquate() const = 0;
 
   // Shared player parts.

@@ -48,9 +48,7 @@ const PatternListFormat& RMB_Engine::Format() const { return kFormat; }
 
 std::span<const std::string_view> RMB_Engine::Credits() const { return kCredits; }
 
-int RMB_Engine::ProgramTempo(int tempo) const { return BeepPairs(tempo); }
-
-void RMB_Engine::EmitPlayerCode(AsmWriter& asm_, const CompileOptions& options, bool) const {
+void RMB_Engine::EmitPlayerCode(AsmWriter& asm_, const EngineOptions& options, bool) const {
   static constexpr std::string_view kExit[] = {"EI", "RET"};
   // Interrupts stay enabled: BEEP and the rests' HALTs need them.
   EmitStartCode(asm_);

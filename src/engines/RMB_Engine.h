@@ -20,13 +20,13 @@ class RMB_Engine final : public TPatternListEngine {
   // NEXTNOTE (enable interrupts, call PLAYNOTE) is 29 bytes after START; its call is at 30.
   std::optional<int> NextNoteOffset() const override { return 29; }
   const PatternListFormat& Format() const override;
+  void EmitPlaybackSource(LineList&) const override {}  // no image: a compile target only
 
  protected:
-  void EmitPlayerCode(AsmWriter& asm_, const CompileOptions& options,
+  void EmitPlayerCode(AsmWriter& asm_, const EngineOptions& options,
                       bool playback) const override;
   std::string_view HeaderTitle() const override { return "ROM BEEP Engine"; }
   std::span<const std::string_view> Credits() const override;
-  int ProgramTempo(int tempo) const override;
   bool UsesBorderEquate() const override { return false; }
 };
 

@@ -82,7 +82,7 @@ PlaybackHookLabels TMB_Engine::PlaybackHooks() const {
   return hooks;
 }
 
-void TMB_Engine::EmitPlayerCode(AsmWriter& asm_, const CompileOptions& options,
+void TMB_Engine::EmitPlayerCode(AsmWriter& asm_, const EngineOptions& options,
                                 bool playback) const {
   static constexpr std::string_view kExit[] = {"EI", "RET"};
   if (playback) {

@@ -30,11 +30,10 @@ class TMB_Engine final : public TPatternListEngine {
   const PatternListFormat& Format() const override;
 
  protected:
-  void EmitPlayerCode(AsmWriter& asm_, const CompileOptions& options,
+  void EmitPlayerCode(AsmWriter& asm_, const EngineOptions& options,
                       bool playback) const override;
   std::string_view HeaderTitle() const override { return "The Music Box Player Engine"; }
   std::span<const std::string_view> Credits() const override;
-  int ProgramTempo(int tempo) const override { return 2 * tempo + 210; }
   bool UsesBorderEquate() const override { return true; }
 };
 

@@ -29,6 +29,11 @@ struct ConformanceEngine {
   ProbeExpectation probe;
   const char* rowLabel;         // the player passes it once per row
   bool needsBootedRom = false;  // the player calls the ROM's routines
+  // Bytes of the player (START up to the first data label) per offered PlayerMode, with
+  // LoopAtEnd true; leaving at the end instead of looping adds loopExitBytes.
+  std::vector<int> playerBytes;
+  int loopExitBytes = 0;
+  const char* firstDataLabel = "TEMPO";
 };
 
 constexpr std::uint8_t kC3 = 18;  // loop count 91
@@ -40,7 +45,10 @@ const ConformanceEngine kEngines[] = {
      // (46 - 2*14) * 256 passes of 96 T-states and one more per 256 passes; a toggle
      // every 91 passes from the first.
      {18 * 256 * 96.0 + 18, 0.001, 51},
-     "PLAYNOTE"},
+     "PLAYNOTE",
+     false,
+     {237, 232, 229},
+     3},
     {"MSD",
      [](TSTSong& s) {
        test::SetPattern(s, 0, 14, {{kFSharp4, kFSharp4}, {kFSharp4, kFSharp4}, {kFSharp4, kFSharp4}});
@@ -49,15 +57,22 @@ const ConformanceEngine kEngines[] = {
      // times (+51 each), L 181 times (+7 each); C steps 22 times (+9). The value toggles at
      // every expiry except the 5 passes where both expire together.
      {5632 * 115.0 + 2 * (176 * 51 + 181 * 7) + 22 * 9, 0.002, 176 + 181 - 2 * 5},
-     "PLAYNOTE"},
+     "PLAYNOTE",
+     false,
+     {216, 215, 206},
+     5},
     {"RMB",
       // Middle C on both channels, one pair of beeps per row: five cycles (1/50 s) each,
      // after about 58000 T-states that the ROM's calculator and BEEP spend on the pitch.
      [](TSTSong& s) { test::SetPattern(s, 0, 16, {{101, 101}, {101, 101}, {101, 101}}); },
      {2 * (69888.0 + 58000), 0.05, 20},
      "PLAYNOTE",
-     true},
+     true,
+     {171, 163, 161},
+     3},
 };
+
+void PrintTo(const ConformanceEngine& engine, std::ostream* os) { *os << engine.id; }
 
 std::string ParamName(const ::testing::TestParamInfo<ConformanceEngine>& info) {
   return info.param.id;
@@ -82,8 +97,8 @@ TEST_P(EngineConformance, EveryVariantAssemblesAtEveryAddress) {
   for (PlayerMode mode : Engine().PlayerModes()) {
     for (bool loop : {true, false}) {
       for (int address : {16384, 32768, 60000, 65000}) {
-        const CompileOptions options{loop, mode, 0};
-        const LineList source = ProgramSource(Engine(), *song, options, {address, 7, "FE00"});
+        const EngineOptions options{loop, mode, 0};
+        const LineList source = test::ProgramSource(Engine(), *song, options, address, 7);
         const test::AssembledProgram program = test::Assemble(source);
         const std::string variant = "mode " + std::to_string(int(mode)) + " loop " +
                                     std::to_string(loop) + " at " + std::to_string(address);
@@ -92,6 +107,21 @@ TEST_P(EngineConformance, EveryVariantAssemblesAtEveryAddress) {
         if (address + program.bytes.size() <= 0x10000) continue;
         ADD_FAILURE() << variant << " does not fit: " << program.bytes.size() << " bytes";
       }
+    }
+  }
+}
+
+TEST_P(EngineConformance, PlayerSizesArePinned) {
+  const ConformanceEngine& c = GetParam();
+  const auto modes = Engine().PlayerModes();
+  ASSERT_EQ(modes.size(), c.playerBytes.size());
+  for (std::size_t i = 0; i < modes.size(); ++i) {
+    for (bool loop : {true, false}) {
+      const test::AssembledProgram program =
+          test::AssembleProgram(Engine(), *Probe(), {loop, modes[i], 0}, 32768);
+      EXPECT_EQ(program.Label(c.firstDataLabel) - 32768,
+                c.playerBytes[i] + (loop ? 0 : c.loopExitBytes))
+          << "mode " << int(modes[i]) << " loop " << loop;
     }
   }
 }
@@ -140,6 +170,25 @@ TEST_P(EngineConformance, PlaybackImageHoldsTheRomAndThePlayerWithItsHooks) {
   EXPECT_EQ(built.image.tickHooks.size(), hooks.tick.size());
   EXPECT_FALSE(built.image.patternStartHooks.empty());
   EXPECT_FALSE(built.image.tickHooks.empty());
+}
+
+// Playing the probe from the image: OnPatternStart at every repeat of its one position,
+// TicksPerRow OnTick events for each of its rows.
+TEST_P(EngineConformance, ImageFiresItsEventsForEveryRow) {
+  const auto index = Engine().ImageIndex();
+  if (!index) GTEST_SKIP() << "a compile target only";
+  const auto song = Probe();
+  const TPattern& pattern = song->Patterns[song->Layout[0]];
+  test::Machine m;
+  m.emu.LoadEngineImage(*index);
+  m.emu.LoadSong(*song, 0);
+  m.StartImage();
+  ASSERT_TRUE(m.RunUntil([&] { return m.patternStarts.size() >= 3; },
+                         static_cast<std::uint64_t>(GetParam().probe.rowTStates * pattern.Length * 3)));
+  const auto ticks = std::count_if(m.ticks.begin(), m.ticks.end(), [&](std::uint64_t t) {
+    return t > m.patternStarts[1] && t < m.patternStarts[2];
+  });
+  EXPECT_EQ(ticks, pattern.Length * Engine().TicksPerRow(pattern.Tempo));
 }
 
 // The compiled program plays the probe: rows of the engine's length, tones of its pitch.

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "assembler/Assemb.h"
+#include "compile/SourceFrame.h"
 #include "emulator/Rom48.h"
 
 namespace trillix::test {
@@ -28,9 +29,29 @@ AssembledProgram Assemble(const LineList& lines) {
   return program;
 }
 
+LineList ProgramSource(const TEngine& engine, const TSTSong& song, const EngineOptions& options,
+                       int address, int border) {
+  const EngineCompileTraits* traits = FindCompileTraits(engine.Id());
+  EXPECT_NE(traits, nullptr) << engine.Id();
+  LineList lines{OrgLine(address)};
+  if (!traits) return lines;
+  const FrameValues values{border, 0xFE00, song.Patterns[song.Layout[0]].Tempo};
+  ExpandFrame(
+      traits->ProgramFrame, values,
+      [&](EnginePiece piece) {
+        switch (piece) {
+          case EnginePiece::Player: engine.EmitPlayer(lines, options); break;
+          case EnginePiece::Tables: engine.EmitTables(lines); break;
+          case EnginePiece::SongData: engine.EmitSongData(lines, song, options); break;
+        }
+      },
+      lines);
+  return lines;
+}
+
 AssembledProgram AssembleProgram(const TEngine& engine, const TSTSong& song,
-                                 const CompileOptions& options, int address) {
-  return Assemble(ProgramSource(engine, song, options, {address, 0, "FE00"}));
+                                 const EngineOptions& options, int address) {
+  return Assemble(ProgramSource(engine, song, options, address));
 }
 
 std::unique_ptr<TSTSong> NewSong() { return std::make_unique<TSTSong>(); }

@@ -26,9 +26,12 @@ struct AssembledProgram {
 
 AssembledProgram Assemble(const LineList& lines);
 
-// A full compiled program of the engine for the song, at the address.
+// The compile pipeline's full program source of the engine for the song.
+LineList ProgramSource(const TEngine& engine, const TSTSong& song, const EngineOptions& options,
+                       int address, int border = 0);
+// That program, assembled.
 AssembledProgram AssembleProgram(const TEngine& engine, const TSTSong& song,
-                                 const CompileOptions& options, int address);
+                                 const EngineOptions& options, int address);
 
 std::unique_ptr<TSTSong> NewSong();
 

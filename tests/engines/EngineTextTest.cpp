@@ -118,7 +118,10 @@ TEST(EngineTable, IdsNamesIndexesAndModes) {
     EXPECT_EQ(engine->NextNoteOffset(), e.nextNote);
     EXPECT_THAT(engine->PlayerModes(), ElementsAre(PlayerMode::ExitOnKey, PlayerMode::ExitAfterNote,
                                                    PlayerMode::Continuous));
-    if (e.image) EXPECT_EQ(EngineForImage(*e.image), engine);
+    if (e.image) {
+      EXPECT_EQ(EngineForImage(*e.image), engine);
+    }
+    for (int tempo : {1, 20}) EXPECT_EQ(engine->TicksPerRow(tempo), 1);
   }
   EXPECT_EQ(FindEngine("XYZ"), nullptr);
   EXPECT_EQ(EngineForImage(6), nullptr);

@@ -17,6 +17,9 @@ constexpr int kTempo = 20;  // tempo byte 250: 6 * 256 passes per row
 struct PlayedRow {
   std::map<std::uint64_t, int> intervals;  // between visits of the measured label
   std::vector<std::uint64_t> edges;        // speaker edges in the row, from its start
+  // Passes (counted from 1) at whose start the speaker differs from the pass before: the
+  // speaker as channel 1, whose OUT ends each pass, left it.
+  std::vector<int> passToggles;
 };
 
 // Compiles a one-row song and plays the row, timing the passes through passLabel.
@@ -34,11 +37,16 @@ PlayedRow PlayRow(std::uint8_t chan1, std::uint8_t chan2, const char* passLabel)
   const std::uint64_t start = m.now;
   std::uint64_t last = 0;
   PlayedRow row;
+  int passes = 0;
+  std::uint8_t level = m.emu.BeeperLevel();
   m.RunUntil(
       [&] {
         if (m.emu.Regs().pc == pass) {
           if (last) ++row.intervals[m.now - last];
           last = m.now;
+          ++passes;
+          if (m.emu.BeeperLevel() != level) row.passToggles.push_back(passes);
+          level = m.emu.BeeperLevel();
         }
         return m.Returned();
       },
@@ -90,12 +98,17 @@ TEST(MusicBoxPlayer, NotesSoundAtTheirTablePitch) {
   }
 }
 
-TEST(MusicBoxPlayer, OneRestingChannelLeavesTheOtherNote) {
-  // The resting channel toggles every pass (far above hearing): the speaker, sampled at
-  // the start of each pass, follows the sounding channel alone.
-  const PlayedRow alone = PlayRow(18, 18, "TONE_PASS");
-  const PlayedRow withRest = PlayRow(18, kNoteRest, "TONE_PASS");
-  EXPECT_GT(withRest.edges.size(), 10 * alone.edges.size());
+// The resting channel toggles every pass, far above hearing; what channel 1 leaves on the
+// speaker at each pass still changes every count passes: the row sounds as one note.
+TEST(MusicBoxPlayer, WithOneChannelRestingTheOtherSoundsAlone) {
+  for (auto [chan1, chan2] : {std::pair<std::uint8_t, std::uint8_t>{18, kNoteRest}, {18, kNoteEmpty}}) {
+    const PlayedRow row = PlayRow(chan1, chan2, "TONE_PASS");
+    const int count = kMusicBoxNoteTable[18];
+    ASSERT_GE(row.passToggles.size(), 10u);
+    for (std::size_t i = 1; i < row.passToggles.size(); ++i)
+      EXPECT_EQ(row.passToggles[i] - row.passToggles[i - 1], count) << i;
+    EXPECT_GT(row.edges.size(), 1000u);  // the resting channel's pulses between
+  }
 }
 
 }  // namespace

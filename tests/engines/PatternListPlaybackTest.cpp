@@ -34,6 +34,8 @@ const PlaybackEngine kPlaybackEngines[] = {
      [](int t) { return double(test::Sum(test::MusicStudioPassTimes(64, 64, 64 - 3 * t))); }},
 };
 
+void PrintTo(const PlaybackEngine& engine, std::ostream* os) { *os << engine.id; }
+
 class PatternListPlayback : public ::testing::TestWithParam<PlaybackEngine> {
  protected:
   const TEngine& Engine() const { return *FindEngine(GetParam().id); }
@@ -211,6 +213,43 @@ TEST_P(PatternListPlayback, ExitAfterNotePlaysOneRowPerCall) {
   for (int call = 0; call < 6; ++call) EXPECT_GT(callTimes[call], 100'000u) << call;
   EXPECT_LT(callTimes[6], 1'000u);
   EXPECT_LT(callTimes[7], 1'000u);
+}
+
+// 127 patterns of 126 rows and a list of 256 positions need more room than the image has
+// above its player: the loader writes what fits and nothing else, least of all the ROM.
+TEST_P(PatternListPlayback, ASongTooLargeForMemoryIsCutAtTheTop) {
+  auto song = test::NewSong();
+  for (int p = 0; p <= kMaxPatternNumber; ++p) {
+    std::vector<Row> rows(kMaxPatternLength, Row{static_cast<std::uint8_t>(p % 30), 5});
+    test::SetPattern(*song, p, 1 + p % 20, rows);
+  }
+  for (int i = 0; i < kEditableLayoutSlots; ++i)
+    song->SetLayoutEntry(i, static_cast<std::uint8_t>(i % (kMaxPatternNumber + 1)));
+  test::Machine m;
+  m.emu.LoadEngineImage(GetParam().image);
+  const auto before = m.emu.Memory();
+  m.emu.LoadSong(*song, 0);
+  const std::uint16_t data = *PlaybackImage(GetParam().image)->labels.Find("PLAYBACK_DATA");
+  // Below the data area only the player's operands change (at most 12 bytes).
+  std::size_t changed = 0;
+  for (std::size_t a = 0; a < data; ++a) changed += before[a] != m.emu.Memory()[a];
+  EXPECT_LE(changed, 12u);
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + 0x8000, m.emu.Memory().begin()));
+  EXPECT_NE(m.emu.Peek(0xFFFF), before[0xFFFF]);  // the list reached the top
+}
+
+TEST(PlaybackLoaders, AnIndexWithoutAnImageKeepsMemoryAndLoadsNothing) {
+  test::Machine m;
+  m.emu.Poke(0x9000, 0xAB);
+  m.emu.LoadEngineImage(7);
+  EXPECT_EQ(m.emu.EngineIndex(), 7);
+  const auto before = m.emu.Memory();
+  const auto song = ThreePositions();
+  m.emu.LoadSong(*song, 0);
+  m.emu.LoadPattern(song->Patterns[4], song->SvgFx[4], *song);
+  m.emu.LoadNote(kNote, kNote, 255, 255, 0, 10, *song);
+  EXPECT_EQ(m.emu.Memory(), before);
+  EXPECT_EQ(m.emu.Peek(0x9000), 0xAB);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PatternListPlayback, ::testing::ValuesIn(kPlaybackEngines),

@@ -34,7 +34,7 @@ class RomBeepPlayer : public ::testing::Test {
  protected:
   void SetUp() override { m.BootRom(); }
 
-  test::AssembledProgram Compile(const TSTSong& song, CompileOptions options) {
+  test::AssembledProgram Compile(const TSTSong& song, EngineOptions options) {
     program = test::AssembleProgram(*FindEngine("RMB"), song, options, 32768);
     EXPECT_TRUE(program.ok) << ::testing::PrintToString(program.errors);
     m.Load(program, 32768);
@@ -58,8 +58,11 @@ TEST_F(RomBeepPlayer, LowestNoteBeepsMiddleCForAFiftiethOfASecond) {
   test::SetPattern(*song, 0, 16, {{kMiddleC, kMiddleC}});
   Compile(*song, {false, PlayerMode::ExitOnKey, 0});
   const std::uint64_t start = m.now;
+  const std::uint16_t basicHL2 = m.emu.Regs().hl2;
   Call(32768);
   ASSERT_TRUE(RunToReturn());
+  EXPECT_EQ(m.emu.Regs().hl2, basicHL2);
+  EXPECT_EQ(m.emu.Regs().im, 1);
   const auto bursts = Bursts(m.EdgesSince(start));
   ASSERT_EQ(bursts.size(), 2u);
   for (const Burst& b : bursts) {

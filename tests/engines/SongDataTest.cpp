@@ -183,24 +183,5 @@ TEST(RomBeepSongData, NoteBytesAndTempo) {
   }
 }
 
-TEST(ProgramSource, FrameLinesAroundTheEngineText) {
-  auto song = MusicBoxExample();
-  const LineList tmb = ProgramSource(*FindEngine("TMB"), *song, {}, {32768, 5, "FE00"});
-  EXPECT_EQ(tmb.front(), "                ORG 32768");
-  const auto data = std::find(tmb.begin(), tmb.end(), "; *** DATA ***");
-  ASSERT_NE(data, tmb.end());
-  EXPECT_EQ(*(data - 1), "");
-  EXPECT_EQ(*(data + 1), "BORDER_COL:               EQU $5");
-  EXPECT_EQ(*(data + 2), "TEMPO:                    DEFB 238");
-  EXPECT_EQ(*(data + 3), "");
-  EXPECT_EQ(*(data + 4), "MUSICDATA:");
-
-  const LineList rmb = ProgramSource(*FindEngine("RMB"), *song, {}, {60000, 5, "FE00"});
-  const auto rmbData = std::find(rmb.begin(), rmb.end(), "; *** DATA ***");
-  ASSERT_NE(rmbData, rmb.end());
-  EXPECT_EQ(*(rmbData + 1), "TEMPO:                    DEFB 3");
-  EXPECT_EQ(*(rmbData + 3), "MUSICDATA:");
-}
-
 }  // namespace
 }  // namespace trillix

@@ -1,0 +1,57 @@
+#include "compile/CompileSong.h"
+
+#include <algorithm>
+
+#include "compile/SourceFrame.h"
+#include "compile/ValidateSettings.h"
+#include "engines/EngineTable.h"
+#include "engines/VersionText.h"
+#include "song/STSong.h"
+
+namespace trillix {
+namespace {
+
+CompileOutcome Refused(std::string message) {
+  CompileOutcome outcome;
+  outcome.Result = CompileOutcome::Status::Refused;
+  outcome.Message = std::move(message);
+  return outcome;
+}
+
+EngineOptions OptionsForEngine(const CompileOptions& options) {
+  return {options.LoopAtEnd, options.Mode, options.Transpose};
+}
+
+}  // namespace
+
+std::vector<std::string> BuildCompileSource(const TSTSong& song, const CompileOptions& options) {
+  const TEngine& engine = *FindEngine(options.EngineId);
+  std::vector<std::string> lines{OrgLine(options.Address)};
+  if (IsSongDataOnly(options.Kind)) {
+    engine.EmitSongData(lines, song, OptionsForEngine(options));
+  } else {
+    AppendEngineFrame(FindCompileTraits(options.EngineId)->ProgramFrame,
+                      {options.Border, options.VectorTable, FirstPatternTempo(song)}, engine, song,
+                      OptionsForEngine(options), lines);
+  }
+  return lines;
+}
+
+CompileOutcome CompileSong(const TSTSong& song, const CompileOptions& options, const std::filesystem::path& target) {
+  if (auto problem = ValidateSettings(song.LayoutLength, options)) return Refused(std::move(*problem));
+  if (auto problem = CheckOptionValues(options)) return Refused(std::move(*problem));
+
+  const TEngine& engine = *FindEngine(options.EngineId);
+  const EngineCompileTraits& traits = *FindCompileTraits(options.EngineId);
+  OutputRequest request;
+  request.Kind = options.Kind;
+  request.Address = options.Address;
+  request.Title = song.Title;
+  request.Author = song.Author;
+  request.LoaderMode = static_cast<int>(traits.FixedLoaderMode.value_or(options.Mode));
+  request.NextNoteOffset = engine.NextNoteOffset().value_or(0);
+  request.VersionText = ProgramVersionText();
+  return WriteCompiledOutput(BuildCompileSource(song, options), request, target);
+}
+
+}  // namespace trillix

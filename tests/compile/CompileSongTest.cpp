@@ -1,0 +1,240 @@
+#include "compile/CompileSong.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "CompileTestSong.h"
+#include "TapeReader.h"
+#include "TempDir.h"
+#include "compile/BasicLoader.h"
+#include "compile/SourceFrame.h"
+#include "engines/EngineTable.h"
+#include "engines/VersionText.h"
+
+namespace trillix {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testing::HasSubstr;
+using testing::SizeIs;
+
+const OutputKind kAllKinds[] = {OutputKind::TapeWithLoader, OutputKind::TapeCodeOnly,   OutputKind::Binary,
+                                OutputKind::Listing,        OutputKind::SongDataTape,   OutputKind::SongDataBinary,
+                                OutputKind::SongDataListing};
+
+CompileOptions Settings(std::string_view engine, OutputKind kind, int address = 60000) {
+  CompileOptions settings;
+  settings.EngineId = std::string(engine);
+  settings.Kind = kind;
+  settings.Address = address;
+  return settings;
+}
+
+Bytes BinaryOf(const TSTSong& song, CompileOptions settings, const test::TempDir& dir) {
+  settings.Kind = IsSongDataOnly(settings.Kind) ? OutputKind::SongDataBinary : OutputKind::Binary;
+  const auto path = dir / "reference.bin";
+  EXPECT_TRUE(CompileSong(song, settings, path).Succeeded());
+  return test::ReadFileBytes(path);
+}
+
+std::string ZeroBytes(int count) {
+  std::string line = "        DEFB 0";
+  for (int i = 1; i < count; ++i) line += ",0";
+  return line;
+}
+
+TEST(CompileSong, SuccessText) {
+  EXPECT_EQ(CompileSuccessText(1000), "Song compilation complete.\r\n\r\nPlayer + song data: 1000 bytes.");
+}
+
+// Every engine that exists, every output kind: the file holds what the kind says, and the
+// size reported is the object's (or the listing's) byte count.
+TEST(CompileSong, EveryKindOfEveryEngine) {
+  const auto song = test::CompileTestSong();
+  test::TempDir dir;
+  for (const TEngine* engine : Engines()) {
+    for (const OutputKind kind : kAllKinds) {
+      SCOPED_TRACE(std::string(engine->Id()) + " kind " + std::to_string(static_cast<int>(kind)));
+      const auto settings = Settings(engine->Id(), kind, 45000);
+      const auto path = dir / "out";
+      const CompileOutcome outcome = CompileSong(*song, settings, path);
+      ASSERT_TRUE(outcome.Succeeded()) << outcome.Message;
+      EXPECT_EQ(outcome.Message, CompileSuccessText(outcome.Size));
+      const Bytes file = test::ReadFileBytes(path);
+
+      switch (FormOf(kind)) {
+        case OutputForm::Listing:
+          EXPECT_EQ(file, ListingBytes(BuildCompileSource(*song, settings)));
+          EXPECT_EQ(outcome.Size, file.size());
+          break;
+        case OutputForm::Binary:
+          EXPECT_EQ(outcome.Size, file.size());
+          EXPECT_GT(file.size(), 0u);
+          break;
+        case OutputForm::Tape: {
+          bool wellFormed = false;
+          const auto blocks = test::ReadTapeBlocks(file, &wellFormed);
+          ASSERT_TRUE(wellFormed);
+          ASSERT_THAT(blocks, SizeIs(kind == OutputKind::TapeWithLoader ? 4 : 2));
+          for (const auto& block : blocks) EXPECT_TRUE(block.ChecksumOk);
+          const auto& header = blocks[blocks.size() - 2].Body;
+          EXPECT_EQ(std::string(header.begin() + 1, header.begin() + 11), "Test Tune ");
+          EXPECT_EQ(header[0], 3);
+          EXPECT_EQ(test::Word(header, 11), outcome.Size);
+          EXPECT_EQ(test::Word(header, 13), 45000);
+          EXPECT_EQ(test::Word(header, 15), 32768);
+          EXPECT_EQ(blocks.back().Body, BinaryOf(*song, settings, dir));
+          if (kind == OutputKind::TapeWithLoader) {
+            EXPECT_EQ(blocks[0].Body[0], 0);
+            EXPECT_EQ(std::string(blocks[0].Body.begin() + 1, blocks[0].Body.begin() + 11), "Trillix   ");
+            EXPECT_THAT(blocks[1].Body, SizeIs(210));
+          }
+          break;
+        }
+      }
+    }
+  }
+}
+
+// Full programs frame the engine's pieces with the options' values; song-data-only kinds
+// hold the ORG line and the song data alone.
+TEST(CompileSong, SourcePerKind) {
+  const auto song = test::CompileTestSong();
+  for (const TEngine* engine : Engines()) {
+    SCOPED_TRACE(engine->Id());
+    auto options = Settings(engine->Id(), OutputKind::Listing, 50000);
+    options.Border = 3;
+    options.Transpose = 2;
+    options.LoopAtEnd = false;
+    options.VectorTable = 0xC000;
+    const EngineOptions forEngine{false, PlayerMode::ExitOnKey, 2};
+    LineList program{"                ORG 50000"};
+    AppendEngineFrame(FindCompileTraits(engine->Id())->ProgramFrame, {3, 0xC000, 12}, *engine, *song, forEngine,
+                      program);
+    EXPECT_EQ(BuildCompileSource(*song, options), program);
+
+    options.Kind = OutputKind::SongDataListing;
+    LineList dataOnly{"                ORG 50000"};
+    engine->EmitSongData(dataOnly, *song, forEngine);
+    EXPECT_EQ(BuildCompileSource(*song, options), dataOnly);
+  }
+}
+
+// A code block loaded at its address and started there plays the whole song and, told to
+// exit at the end, returns to its caller after the same time as the program assembled at
+// another address.
+TEST(CompileSong, TapeCodeBlockPlaysTheSongAtItsAddress) {
+  const auto song = test::CompileTestSong();
+  test::TempDir dir;
+  for (const TEngine* engine : Engines()) {
+    SCOPED_TRACE(engine->Id());
+    auto settings = Settings(engine->Id(), OutputKind::TapeWithLoader, 60000);
+    settings.LoopAtEnd = false;
+    ASSERT_TRUE(CompileSong(*song, settings, dir / "song.tap").Succeeded());
+    const auto blocks = test::ReadTapeBlocks(test::ReadFileBytes(dir / "song.tap"));
+    ASSERT_THAT(blocks, SizeIs(4));
+
+    const auto play = [](const Bytes& code, std::uint16_t address) {
+      test::Machine m;
+      m.BootRom();  // as after the BASIC loader: system variables set, interrupts on
+      test::AssembledProgram program;
+      program.bytes = code;
+      m.Load(program, address);
+      m.Call(address, m.emu.Regs().sp);
+      const std::uint64_t start = m.now;
+      EXPECT_TRUE(m.RunUntil([&] { return m.Returned(); }, 200'000'000));
+      return std::make_pair(m.now - start, m.EdgesSince(start).size());
+    };
+    const auto [tapeTime, tapeEdges] = play(blocks[3].Body, test::Word(blocks[2].Body, 13));
+    const auto reference = test::AssembleProgram(*engine, *song, EngineOptions{false, PlayerMode::ExitOnKey, 0}, 32768);
+    ASSERT_TRUE(reference.ok);
+    const auto [referenceTime, referenceEdges] = play(reference.bytes, 32768);
+
+    EXPECT_GT(tapeEdges, 100u);
+    EXPECT_NEAR(double(tapeEdges), double(referenceEdges), 2.0);
+    EXPECT_NEAR(double(tapeTime), double(referenceTime), double(referenceTime) * 0.001);
+  }
+}
+
+// The in-game player's loader calls the play-next-note entry of the engine.
+TEST(CompileSong, ModeTwoLoaderNamesTheNextNoteEntry) {
+  const auto song = test::CompileTestSong();
+  test::TempDir dir;
+  for (const TEngine* engine : Engines()) {
+    const auto modes = engine->PlayerModes();
+    if (std::find(modes.begin(), modes.end(), PlayerMode::ExitAfterNote) == modes.end()) continue;
+    SCOPED_TRACE(engine->Id());
+    auto settings = Settings(engine->Id(), OutputKind::TapeWithLoader, 40000);
+    settings.Mode = PlayerMode::ExitAfterNote;
+    ASSERT_TRUE(CompileSong(*song, settings, dir / "game.tap").Succeeded());
+    const auto blocks = test::ReadTapeBlocks(test::ReadFileBytes(dir / "game.tap"));
+    ASSERT_THAT(blocks, SizeIs(4));
+
+    BasicLoaderSettings loader;
+    loader.Address = 40000;
+    loader.Mode = 2;
+    loader.NextNoteOffset = *engine->NextNoteOffset();
+    loader.Title = "Test Tune";
+    loader.Author = "Tester";
+    loader.VersionText = ProgramVersionText();
+    EXPECT_EQ(blocks[1].Body, BasicLoaderProgram(loader));
+    const std::string entry = std::to_string(40000 + *engine->NextNoteOffset());
+    EXPECT_THAT(std::string(blocks[1].Body.begin(), blocks[1].Body.end()),
+                HasSubstr("RAND USR 40000 to init song     RAND USR " + entry + " to play next note"));
+  }
+}
+
+// Refused settings, a failed assembly and an unwritable target write nothing and leave
+// an existing file of that name as it was.
+TEST(CompileSong, FailuresWriteNothing) {
+  test::TempDir dir;
+  const auto target = dir / "keep.tap";
+  test::WriteFileBytes(target, "previous");
+  const Bytes previous{'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'};
+
+  auto empty = test::CompileTestSong();
+  empty->LayoutLength = 0;
+  const auto engine = Engines().front()->Id();
+  const auto refusedEmpty = CompileSong(*empty, Settings(engine, OutputKind::TapeWithLoader), target);
+  EXPECT_EQ(refusedEmpty.Result, CompileOutcome::Status::Refused);
+  EXPECT_EQ(refusedEmpty.Message, "The current song contains no patterns. There is nothing to compile.");
+
+  const auto refusedAddress = CompileSong(*test::CompileTestSong(), Settings(engine, OutputKind::Binary, 16383), target);
+  EXPECT_EQ(refusedAddress.Result, CompileOutcome::Status::Refused);
+  EXPECT_EQ(refusedAddress.Size, 0u);
+
+  struct Case {
+    std::vector<std::string> source;
+    std::string diagnostic;
+  };
+  const Case failing[] = {
+      {{"                ORG 60000", "", "", "", "        FOO 1,2"},
+       "[Error] MEMORY_FILE, line 5: Unknown Instruction - FOO 1,2"},
+      // Pass 1 cannot see that the jump is too far; pass 2 can.
+      {{"                ORG 60000", "        JR FAR", ZeroBytes(200),
+        "FAR:    NOP"},
+       "[Error] MEMORY_FILE, line 2: Relative jump too far."},
+  };
+  for (const Case& c : failing) {
+    for (const OutputKind kind : {OutputKind::TapeWithLoader, OutputKind::Binary}) {
+      OutputRequest request;
+      request.Kind = kind;
+      const auto outcome = WriteCompiledOutput(c.source, request, target);
+      EXPECT_EQ(outcome.Result, CompileOutcome::Status::AssemblyFailed);
+      EXPECT_THAT(outcome.Diagnostics, testing::ElementsAre(c.diagnostic));
+      EXPECT_THAT(outcome.Message, HasSubstr(c.diagnostic));
+      EXPECT_EQ(outcome.Size, 0u);
+    }
+  }
+
+  const auto unwritable =
+      CompileSong(*test::CompileTestSong(), Settings(engine, OutputKind::Binary), dir / "missing" / "x.bin");
+  EXPECT_EQ(unwritable.Result, CompileOutcome::Status::WriteFailed);
+  EXPECT_THAT(unwritable.Message, HasSubstr("could not be written"));
+
+  EXPECT_EQ(test::ReadFileBytes(target), previous);
+  EXPECT_THAT(dir.Names(), testing::ElementsAre("keep.tap"));
+}
+
+}  // namespace
+}  // namespace trillix

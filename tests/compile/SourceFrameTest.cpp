@@ -1,0 +1,84 @@
+#include "compile/SourceFrame.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace trillix {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Expands a frame with the engine pieces shown as markers.
+Lines Expand(std::span<const std::string_view> frame, const FrameValues& values) {
+  Lines lines;
+  ExpandFrame(
+      frame, values,
+      [&](EnginePiece piece) {
+        lines.push_back(piece == EnginePiece::Player ? "<player>" : piece == EnginePiece::Tables ? "<tables>" : "<data>");
+      },
+      lines);
+  return lines;
+}
+
+const std::string kStars = "; " + std::string(72, '*');
+
+struct FrameCase {
+  std::string engine;
+  Lines program;    // with border 5, table FD00, first tempo 3
+  Lines sizeTrial;  // fixed values whatever the options (first tempo 3)
+};
+
+const FrameCase kFrames[] = {
+    {"SFX",
+     {"<player>", "", "; *** DATA ***", "VECTOR_TABLE_LOC:    EQU $FD00", "BORDER_CLR:          EQU $5", "<tables>", "",
+      "<data>"},
+     {"<player>", "", "; *** DATA ***", "VECTOR_TABLE_LOC:    EQU $FE00", "BORDER_CLR:          EQU $0", "<tables>", "",
+      "<data>"}},
+    {"TMB",
+     {"<player>", "", "; *** DATA ***", "BORDER_COL:               EQU $5", "TEMPO:                    DEFB 216", "",
+      "<data>"},
+     {"<player>", "", "; *** DATA ***", "BORDER_COL:               DEFB $00", "TEMPO:                    DEFB 216", "",
+      "<data>"}},
+    {"MSD",
+     {"<player>", "", "; *** DATA ***", "BORDER_COL:               EQU $5", "TEMPO:                    DEFB 216", "",
+      "<data>"},
+     {"<player>", "", "; *** DATA ***", "BORDER_COL:               DEFB $00", "TEMPO:                    DEFB 216", "",
+      "<data>"}},
+    {"P1D",
+     {"BORDER_COL:     EQU  $5", "", "<player>", "<tables>", "", "<data>"},
+     {"BORDER_COL:     EQU 0", "<player>", "", "; *** DATA ***", "<tables>", "", "<data>"}},
+    {"P1S",
+     {"BORDER_COL:     EQU  $5", "", "<player>", "<tables>", "", "<data>"},
+     {"BORDER_COL:     EQU 0", "<player>", "", "; *** DATA ***", "<tables>", "", "<data>"}},
+    {"SVG",
+     {"<player>", "", kStars, "; * Song data...", kStars, "VECTOR_TABLE_LOC:    EQU $FD00",
+      "BORDER_CLR:          EQU $5", "", "<data>"},
+     {"<player>", "", "; *** DATA ***", "VECTOR_TABLE_LOC:    EQU $FE00", "BORDER_CLR:          EQU $0", "",
+      "<data>"}},
+    {"RMB", {"<player>", "", "; *** DATA ***", "TEMPO:                    DEFB 14", "", "<data>"}, {}},
+};
+
+TEST(SourceFrame, ProgramAndSizeTrialFramePerEngine) {
+  ASSERT_EQ(AllCompileTraits().size(), std::size(kFrames));
+  for (const FrameCase& c : kFrames) {
+    SCOPED_TRACE(c.engine);
+    const auto* traits = FindCompileTraits(c.engine);
+    ASSERT_NE(traits, nullptr);
+    EXPECT_EQ(Expand(traits->ProgramFrame, {5, 0xFD00, 3}), c.program);
+    EXPECT_EQ(Expand(traits->SizeTrialFrame, {5, 0xFD00, 3}), c.sizeTrial);
+  }
+  EXPECT_EQ(FindCompileTraits("XYZ"), nullptr);
+}
+
+TEST(SourceFrame, RomBeepTempoNeverBelowOne) {
+  const auto* traits = FindCompileTraits("RMB");
+  for (const auto& [tempo, value] : {std::pair{1, "16"}, {16, "1"}, {20, "1"}}) {
+    EXPECT_THAT(Expand(traits->ProgramFrame, {0, 0xFE00, tempo}),
+                testing::Contains(std::string("TEMPO:                    DEFB ") + value));
+  }
+}
+
+TEST(SourceFrame, OrgLine) { EXPECT_EQ(OrgLine(60000), "                ORG 60000"); }
+
+}  // namespace
+}  // namespace trillix
