@@ -15,7 +15,8 @@ struct TapeBlock {
   bool ChecksumOk = false;
 };
 
-// Empty when the image ends inside a block or a block is shorter than flag + checksum.
+// The blocks up to the first that is cut short or shorter than flag + checksum; wellFormed
+// tells whether the whole image was read.
 inline std::vector<TapeBlock> ReadTapeBlocks(std::span<const std::uint8_t> tape, bool* wellFormed = nullptr) {
   std::vector<TapeBlock> blocks;
   std::size_t at = 0;
