@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "emulator/SpecEmu.h"
+#include "emulator/Machine48K.h"
 #include "engines/EngineImages.h"
 #include "engines/EngineTable.h"
 #include "song/STSong.h"

@@ -1,7 +1,7 @@
 // The playback loaders of TSpecEmu: engine images and song data come from the engines.
 #include <algorithm>
 
-#include "emulator/SpecEmu.h"
+#include "emulator/Machine48K.h"
 #include "engines/EngineImages.h"
 #include "engines/EngineTable.h"
 #include "song/STSong.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "emulator/PlayerThread.h"
-#include "emulator/SpecEmu.h"
+#include "emulator/Machine48K.h"
 #include "song/STSong.h"
 
 namespace trillix {

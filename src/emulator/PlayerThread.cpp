@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "emulator/AudioDevice.h"
-#include "emulator/SpecEmu.h"
+#include "emulator/Machine48K.h"
 
 namespace trillix {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <random>
 
-#include "emulator/SpecEmu.h"
+#include "emulator/Machine48K.h"
 
 namespace trillix {
 

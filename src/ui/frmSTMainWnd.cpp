@@ -15,7 +15,7 @@
 #include <QUrl>
 
 #include "emulator/AudioDevice.h"
-#include "emulator/SpecEmu.h"
+#include "emulator/Machine48K.h"
 #include "song/STSong.h"
 #include "ui/Cp1252.h"
 #include "ui/EngineLayouts.h"

@@ -14,7 +14,7 @@
 #include "WavFile.h"
 #include "emulator/AudioDevice.h"
 #include "emulator/PlayerThread.h"
-#include "emulator/SpecEmu.h"
+#include "emulator/Machine48K.h"
 #include "emulator/WavExport.h"
 
 namespace trillix {

@@ -5,7 +5,7 @@
 
 #include "EmuTestUtil.h"
 #include "emulator/BeeperSampler.h"
-#include "emulator/SpecEmu.h"
+#include "emulator/Machine48K.h"
 
 namespace trillix {
 namespace {

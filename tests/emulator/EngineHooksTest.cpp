@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "emulator/SpecEmu.h"
+#include "emulator/Machine48K.h"
 
 namespace trillix {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "emulator/Rom48.h"
-#include "emulator/SpecEmu.h"
+#include "emulator/Machine48K.h"
 
 namespace trillix {
 namespace {

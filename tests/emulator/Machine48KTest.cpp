@@ -4,7 +4,7 @@
 
 #include "EmuTestUtil.h"
 #include "FlatBus.h"
-#include "emulator/SpecEmu.h"
+#include "emulator/Machine48K.h"
 
 namespace trillix {
 namespace {

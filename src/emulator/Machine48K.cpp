@@ -1,4 +1,4 @@
-#include "emulator/SpecEmu.h"
+#include "emulator/Machine48K.h"
 
 #include "emulator/BeeperSampler.h"
 #include "emulator/EngineHooks.h"
