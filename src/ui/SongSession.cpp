@@ -85,6 +85,7 @@ void TSongSession::Open() {
 void TSongSession::OpenRecent(const QString& path) {
   emit aboutToChange();
   if (!ConfirmDiscard()) return;
+  if (path.isEmpty()) return;  // a gap in the stored list names no file
   if (!QFileInfo::exists(path)) {
     prompts_.Warn(QStringLiteral("The song file %1 no longer exists.").arg(Quoted(path)));
     return;

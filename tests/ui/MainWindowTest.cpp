@@ -320,6 +320,23 @@ class MainWindowTest : public QObject {
     QCOMPARE(next.RecentFileCaptions().size(), 5);
   }
 
+  // Gaps in the stored list (made by hand) show as empty entries that do nothing.
+  void emptyRecentEntryDoesNothing() {
+    const QString path = WriteSong(FilePath("kept.kxsong"), "Kept");
+    {
+      QSettings stored("Vantrel", "Trillix");
+      stored.setValue("MRU/Count", 3);
+      stored.setValue("MRU/0", path);
+      stored.setValue("MRU/2", FilePath("other.kxsong"));
+    }
+    auto w = OpenWindow();
+    QCOMPARE(w.RecentFileCaptions(), (QStringList{"&1 " + path, "&2 "}));
+    w.Find<QAction>("mnuMRU1")->trigger();
+    QCOMPARE(w.Prompts->Warnings, QStringList());
+    QCOMPARE(w.Window->windowTitle(), QString("Untitled - Trillix"));
+    QCOMPARE(w.RecentFileCaptions(), (QStringList{"&1 " + path, "&2 "}));
+  }
+
   void recentPathWithAmpersandShowsIt() {
     auto w = OpenWindow();
     const QString path = WriteSong(FilePath("Rock & Roll.kxsong"), "R&R");
