@@ -16,6 +16,7 @@
 
 #include "emulator/AudioDevice.h"
 #include "emulator/Machine48K.h"
+#include "engines/EngineImages.h"
 #include "song/STSong.h"
 #include "ui/Cp1252.h"
 #include "ui/EngineLayouts.h"
@@ -341,6 +342,7 @@ void TSTMainWnd::PlaySongFrom(int position) {
     return;
   }
   if (position >= Song().LayoutLength) return;
+  if (!EngineCanPlay()) return;
   if (!savedCursor_) savedCursor_ = TGridCell{panels_.PatternGrid->currentIndex().row(),
                                               panels_.PatternGrid->currentIndex().column()};
   playback_->StartSong(previewEmu_->EngineIndex(), position);
@@ -350,10 +352,21 @@ void TSTMainWnd::PlaySongFrom(int position) {
 
 void TSTMainWnd::PlayPattern() {
   Stop();
+  if (!EngineCanPlay()) return;
   if (!savedCursor_) savedCursor_ = TGridCell{panels_.PatternGrid->currentIndex().row(),
                                               panels_.PatternGrid->currentIndex().column()};
   playback_->StartPattern(previewEmu_->EngineIndex(), PatternNumber());
   EnterPlayDisplay();
+}
+
+// Without the engine's player the emulator would run silently and never report a row.
+bool TSTMainWnd::EngineCanPlay() {
+  const int engine = previewEmu_->EngineIndex();
+  if (PlaybackImage(engine) != nullptr) return true;
+  prompts_->Warn(QStringLiteral("The %1 player is not available, so nothing can be played with "
+                                "this engine.")
+                     .arg(QString::fromLatin1(kEngineNames[static_cast<std::size_t>(engine)])));
+  return false;
 }
 
 // While playing, the pattern grid selects whole rows, which shows the play row.

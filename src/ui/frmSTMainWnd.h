@@ -98,6 +98,7 @@ class TSTMainWnd : public QMainWindow {
   void StorePatternLength(int length);
   void StorePatternTempo(int tempo);
   void PlaySongFrom(int position);
+  bool EngineCanPlay();
   void EnterPlayDisplay();
   void MovePlayRow(int row);
   void FollowLayoutPosition(int position);

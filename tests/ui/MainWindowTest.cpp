@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "UiTestSupport.h"
+#include "engines/EngineImages.h"
 #include "song/STSong.h"
 #include "ui/GridView.h"
 #include "ui/LoopStartStrip.h"
@@ -597,8 +598,31 @@ class MainWindowTest : public QObject {
     QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
   }
 
+  // Every play command either plays with the engine's player or says why it cannot; it
+  // never shows a playback that makes no sound and never moves.
+  void playingNeedsTheEnginesPlayer_data() {
+    QTest::addColumn<int>("engine");
+    for (int engine = 0; engine < kEngineCount; ++engine) {
+      QTest::newRow(kEngineIds[static_cast<std::size_t>(engine)].data()) << engine;
+    }
+  }
+
+  void playingNeedsTheEnginesPlayer() {
+    QFETCH(int, engine);
+    auto w = OpenWindow();
+    w.Window->SelectEngine(engine);
+    const bool playable = PlaybackImage(engine) != nullptr;
+    for (const char* command : {"mnuPlaySong", "mnuPlayFromCurrent", "mnuPlayPattern"}) {
+      w.Trigger(command);
+      QVERIFY2(w.Window->Stopped() != playable, command);
+      w.Trigger("mnuPlayStop");
+    }
+    QCOMPARE(w.Prompts->Warnings.size(), playable ? 0 : 3);
+  }
+
   void nothingToPlay() {
     auto w = OpenWindow();
+    w.Window->SelectEngine(kEngineTMB);
     w.Window->Song().LayoutLength = 0;
     w.Window->Song().Layout[0] = kLayoutEmpty;
     w.Trigger("mnuPlaySong");
@@ -613,6 +637,7 @@ class MainWindowTest : public QObject {
 
   void playFromPastTheLayoutDoesNothing() {
     auto w = OpenWindow();
+    w.Window->SelectEngine(kEngineTMB);
     for (int pos = 0; pos < 3; ++pos) w.Window->Song().SetLayoutEntry(pos, 0);
     w.Window->RefreshLayout();
     auto* layout = w.Find<TGridView>("grdSong");
