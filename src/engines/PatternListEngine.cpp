@@ -34,8 +34,8 @@ std::uint32_t WritePattern(PlaybackTarget& target, std::uint32_t address,
   return address;
 }
 
-void PointPlayerAtList(PlaybackTarget& target, std::uint32_t list, int loopStartTimesTwo,
-                       int lengthTimesTwo) {
+void PointPlayerAtList(PlaybackTarget& target, std::uint32_t list, std::int64_t loopStartTimesTwo,
+                       std::int64_t lengthTimesTwo) {
   target.PokeWordAt("PATTERNDATA1", static_cast<std::uint16_t>(list));
   target.PokeWordAt("PATTERNDATA2", static_cast<std::uint16_t>(list));
   target.PokeByteAt("PATTERN_LOOP_BEGIN", static_cast<std::uint8_t>(loopStartTimesTwo));
@@ -57,8 +57,8 @@ void StartAt(PlaybackTarget& target, int position, int tempoValue) {
 PatternListSong BuildPatternListSong(const TSTSong& song, const PatternListFormat& format,
                                      int transpose, bool merge) {
   PatternListSong built;
-  built.loopStartTimesTwo = song.LoopStart * 2;
-  built.lengthTimesTwo = song.LayoutLength * 2;
+  built.loopStartTimesTwo = std::int64_t{song.LoopStart} * 2;
+  built.lengthTimesTwo = std::int64_t{song.LayoutLength} * 2;
   if (merge) {
     built.positions = MergeEqualPatterns(song, [&](int a, int b) {
       return song.PatternsEqual(a, b, false) && (!format.mergeComparesDrums || song.DrumsEqual(a, b));

@@ -40,8 +40,9 @@ struct PatternListFormat {
 
 // The song in the framework's layout, before it becomes text or bytes.
 struct PatternListSong {
-  int loopStartTimesTwo = 0;
-  int lengthTimesTwo = 0;
+  // Full products, never overflowing: a damaged file may carry any loop start.
+  std::int64_t loopStartTimesTwo = 0;
+  std::int64_t lengthTimesTwo = 0;
   std::vector<std::uint8_t> positions;  // pattern number per song position
   struct Pattern {
     int number = 0;

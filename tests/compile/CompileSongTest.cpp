@@ -230,6 +230,15 @@ TEST(CompileSong, FailuresWriteNothing) {
     }
   }
 
+  // A loop start no header byte can hold (a damaged file) is refused by the assembler.
+  auto absurd = test::CompileTestSong();
+  absurd->LoopStart = 2'000'000'000;
+  for (std::string_view id : {"TMB", "MSD", "RMB"}) {
+    const auto outcome = CompileSong(*absurd, Settings(id, OutputKind::TapeWithLoader), target);
+    EXPECT_EQ(outcome.Result, CompileOutcome::Status::AssemblyFailed) << id;
+    EXPECT_THAT(outcome.Message, HasSubstr("Invalid byte parameter(s).")) << id;
+  }
+
   const auto unwritable =
       CompileSong(*test::CompileTestSong(), Settings(engine, OutputKind::Binary), dir / "missing" / "x.bin");
   EXPECT_EQ(unwritable.Result, CompileOutcome::Status::WriteFailed);

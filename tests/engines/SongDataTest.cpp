@@ -72,6 +72,30 @@ TEST(MusicBoxSongData, AnEqualPatternAtAnotherPositionIsNotWritten) {
   EXPECT_EQ(SongData("TMB", *song), SongData("TMB", *MusicBoxExample()));
 }
 
+// The header bytes are written as the full products, whatever the loop start a damaged
+// file carries; the assembler keeps the low byte of what fits and refuses the rest.
+TEST(PatternListSongData, HeaderBytesOfAbsurdLoopStarts) {
+  struct Case {
+    int loopStart;
+    std::string line;
+  };
+  const Case cases[] = {
+      {127, "DEFB 254   ; Loop start point * 2"},
+      {-1, "DEFB -2   ; Loop start point * 2"},
+      {2'000'000'000, "DEFB 4000000000   ; Loop start point * 2"},
+      {-2'000'000'000, "DEFB -4000000000   ; Loop start point * 2"},
+  };
+  for (std::string_view id : {"TMB", "MSD", "RMB"}) {
+    for (const Case& c : cases) {
+      auto song = MusicBoxExample();
+      song->LoopStart = c.loopStart;
+      const LineList lines = SongData(id, *song);
+      ASSERT_GT(lines.size(), 1u);
+      EXPECT_TRUE(lines[1].ends_with(" " + c.line)) << id << ": " << lines[1];
+    }
+  }
+}
+
 TEST(MusicBoxLoopCount, TableEdgesRestsAndTransposition) {
   struct Case {
     std::uint8_t value;
