@@ -43,7 +43,7 @@ void PointPlayerAtList(PlaybackTarget& target, std::uint32_t list, std::int64_t 
 }
 
 // Sets the start-up to play row 1 of the given position with the given tempo byte.
-void StartAt(PlaybackTarget& target, int position, int tempoValue) {
+void StartAt(PlaybackTarget& target, int position, std::int64_t tempoValue) {
   target.PokeByteAt("PLAYBACK_TEMPO", static_cast<std::uint8_t>(tempoValue));
   target.PokeByteAt("PATTERN_PTR", static_cast<std::uint8_t>(position * 2));
   target.PokeByteAt("NOTE_PTR", 1);
@@ -128,7 +128,7 @@ void TPatternListEngine::LoadSong(PlaybackTarget& target, const TSTSong& song,
 
   std::uint32_t address = target.Address(kDataLabel);
   std::vector<std::uint32_t> patternAddress(kPatternSlots, 0);
-  int startTempo = 0;
+  std::int64_t startTempo = 0;
   for (const PatternListSong::Pattern& pattern : data.patterns) {
     patternAddress[static_cast<std::size_t>(pattern.number)] = address;
     if (pattern.number == data.positions[static_cast<std::size_t>(startPosition)])
