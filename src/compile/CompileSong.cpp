@@ -49,7 +49,7 @@ CompileOutcome CompileSong(const TSTSong& song, const CompileOptions& options, c
   request.Title = song.Title;
   request.Author = song.Author;
   request.LoaderMode = static_cast<int>(traits.FixedLoaderMode.value_or(options.Mode));
-  request.NextNoteOffset = engine.NextNoteOffset().value_or(0);
+  request.NextNoteOffset = engine.NextRowEntryOffset().value_or(0);
   request.VersionText = ProgramVersionText();
   return WriteCompiledOutput(BuildCompileSource(song, options), request, target);
 }

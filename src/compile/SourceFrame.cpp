@@ -63,8 +63,10 @@ std::string Substitute(std::string_view line, const FrameValues& values) {
   if (text.find('{') == std::string::npos) return text;
   ReplaceAll(text, "{B}", std::to_string(values.Border));
   ReplaceAll(text, "{V}", VectorTableDigits(values.VectorTable));
-  ReplaceAll(text, "{2T+210}", std::to_string(2 * values.FirstTempo + 210));
-  ReplaceAll(text, "{max(1,17-T)}", std::to_string(std::max(1, 17 - values.FirstTempo)));
+  // 64-bit: a damaged file's tempo may be any int.
+  const std::int64_t tempo = values.FirstTempo;
+  ReplaceAll(text, "{2T+210}", std::to_string(2 * tempo + 210));
+  ReplaceAll(text, "{max(1,17-T)}", std::to_string(std::max<std::int64_t>(1, 17 - tempo)));
   return text;
 }
 

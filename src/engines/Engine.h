@@ -74,8 +74,11 @@ class TEngine {
 
   // The player variants this engine offers; every engine offers both LoopAtEnd values.
   virtual std::vector<PlayerMode> PlayerModes() const = 0;
-  // Bytes from START to NEXTNOTE in the ExitAfterNote player (the BASIC loader calls it).
+  // Bytes from START to NEXTNOTE in the ExitAfterNote player.
   virtual std::optional<int> NextNoteOffset() const = 0;
+  // Bytes from START to the entry that plays the next row, which the BASIC loader calls:
+  // NEXTNOTE unless the engine says otherwise.
+  virtual std::optional<int> NextRowEntryOffset() const { return NextNoteOffset(); }
 
   virtual void EmitPlayer(LineList& lines, const EngineOptions& options) const = 0;
   virtual void EmitTables(LineList& lines) const = 0;

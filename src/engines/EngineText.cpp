@@ -18,7 +18,7 @@ void PadTo(std::string& text, std::size_t column) {
 }
 }  // namespace
 
-std::string Dec(int value) { return std::to_string(value); }
+std::string Dec(std::int64_t value) { return std::to_string(value); }
 
 std::string Hex(unsigned value) {
   char text[16];

@@ -14,7 +14,7 @@
 namespace trillix {
 
 // Decimal without leading zeros.
-std::string Dec(int value);
+std::string Dec(std::int64_t value);
 // "$" and at least two upper-case hex digits: 5 -> "$05", 254 -> "$FE".
 std::string Hex(unsigned value);
 

@@ -24,7 +24,7 @@ RowBytes MusicStudioRow(const TPattern& pattern, int row, int transpose) {
 }
 
 constexpr PatternListFormat kFormat{
-    .tempoValue = [](int tempo) { return 64 - 3 * tempo; },
+    .tempoValue = [](std::int64_t tempo) { return 64 - 3 * tempo; },
     .rowBytes = MusicStudioRow,
     .endMarker = 0xFE,
     .mergeComparesDrums = true,

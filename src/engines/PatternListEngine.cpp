@@ -34,8 +34,8 @@ std::uint32_t WritePattern(PlaybackTarget& target, std::uint32_t address,
   return address;
 }
 
-void PointPlayerAtList(PlaybackTarget& target, std::uint32_t list, int loopStartTimesTwo,
-                       int lengthTimesTwo) {
+void PointPlayerAtList(PlaybackTarget& target, std::uint32_t list, std::int64_t loopStartTimesTwo,
+                       std::int64_t lengthTimesTwo) {
   target.PokeWordAt("PATTERNDATA1", static_cast<std::uint16_t>(list));
   target.PokeWordAt("PATTERNDATA2", static_cast<std::uint16_t>(list));
   target.PokeByteAt("PATTERN_LOOP_BEGIN", static_cast<std::uint8_t>(loopStartTimesTwo));
@@ -43,7 +43,7 @@ void PointPlayerAtList(PlaybackTarget& target, std::uint32_t list, int loopStart
 }
 
 // Sets the start-up to play row 1 of the given position with the given tempo byte.
-void StartAt(PlaybackTarget& target, int position, int tempoValue) {
+void StartAt(PlaybackTarget& target, int position, std::int64_t tempoValue) {
   target.PokeByteAt("PLAYBACK_TEMPO", static_cast<std::uint8_t>(tempoValue));
   target.PokeByteAt("PATTERN_PTR", static_cast<std::uint8_t>(position * 2));
   target.PokeByteAt("NOTE_PTR", 1);
@@ -57,8 +57,8 @@ void StartAt(PlaybackTarget& target, int position, int tempoValue) {
 PatternListSong BuildPatternListSong(const TSTSong& song, const PatternListFormat& format,
                                      int transpose, bool merge) {
   PatternListSong built;
-  built.loopStartTimesTwo = song.LoopStart * 2;
-  built.lengthTimesTwo = song.LayoutLength * 2;
+  built.loopStartTimesTwo = std::int64_t{song.LoopStart} * 2;
+  built.lengthTimesTwo = std::int64_t{song.LayoutLength} * 2;
   if (merge) {
     built.positions = MergeEqualPatterns(song, [&](int a, int b) {
       return song.PatternsEqual(a, b, false) && (!format.mergeComparesDrums || song.DrumsEqual(a, b));
@@ -128,7 +128,7 @@ void TPatternListEngine::LoadSong(PlaybackTarget& target, const TSTSong& song,
 
   std::uint32_t address = target.Address(kDataLabel);
   std::vector<std::uint32_t> patternAddress(kPatternSlots, 0);
-  int startTempo = 0;
+  std::int64_t startTempo = 0;
   for (const PatternListSong::Pattern& pattern : data.patterns) {
     patternAddress[static_cast<std::size_t>(pattern.number)] = address;
     if (pattern.number == data.positions[static_cast<std::size_t>(startPosition)])

@@ -22,7 +22,9 @@ struct RowBytes {
 
 // The engine-specific part of the framework's data and text.
 struct PatternListFormat {
-  int (*tempoValue)(int tempo);  // the pattern's first byte, as written in the text
+  // The pattern's first byte, as written in the text: the whole value, so that a damaged
+  // file's absurd tempo never overflows.
+  std::int64_t (*tempoValue)(std::int64_t tempo);
   RowBytes (*rowBytes)(const TPattern& pattern, int row, int transpose);
   std::uint8_t endMarker;
   bool mergeComparesDrums;  // the merge test adds DrumsEqual
@@ -40,12 +42,13 @@ struct PatternListFormat {
 
 // The song in the framework's layout, before it becomes text or bytes.
 struct PatternListSong {
-  int loopStartTimesTwo = 0;
-  int lengthTimesTwo = 0;
+  // Full products, never overflowing: a damaged file may carry any loop start.
+  std::int64_t loopStartTimesTwo = 0;
+  std::int64_t lengthTimesTwo = 0;
   std::vector<std::uint8_t> positions;  // pattern number per song position
   struct Pattern {
     int number = 0;
-    int tempoValue = 0;
+    std::int64_t tempoValue = 0;
     std::vector<RowBytes> rows;
   };
   std::vector<Pattern> patterns;  // ascending pattern number

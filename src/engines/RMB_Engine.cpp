@@ -13,7 +13,7 @@ constexpr std::string_view kCredits[] = {
     "Spectrum ROM's own BEEP routine; written for Trillix.",
 };
 
-int BeepPairs(int tempo) { return std::max(1, 17 - tempo); }
+std::int64_t BeepPairs(std::int64_t tempo) { return std::max<std::int64_t>(1, 17 - tempo); }
 
 RowBytes RomBeepRow(const TPattern& pattern, int row, int transpose) {
   return {RomBeepNoteByte(pattern.Chan1[row], transpose),

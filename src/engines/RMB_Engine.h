@@ -19,6 +19,8 @@ class RMB_Engine final : public TPatternListEngine {
   std::optional<int> ImageIndex() const override { return std::nullopt; }
   // NEXTNOTE (enable interrupts, call PLAYNOTE) is 29 bytes after START; its call is at 30.
   std::optional<int> NextNoteOffset() const override { return 29; }
+  // Interrupts are already on after START, so the loader calls PLAYNOTE's call directly.
+  std::optional<int> NextRowEntryOffset() const override { return 30; }
   const PatternListFormat& Format() const override;
   void EmitPlaybackSource(LineList&) const override {}  // no image: a compile target only
 

@@ -24,7 +24,7 @@ RowBytes MusicBoxRow(const TPattern& pattern, int row, int transpose) {
 }
 
 constexpr PatternListFormat kFormat{
-    .tempoValue = [](int tempo) { return 2 * tempo + 210; },
+    .tempoValue = [](std::int64_t tempo) { return 2 * tempo + 210; },
     .rowBytes = MusicBoxRow,
     .endMarker = 0,
     .mergeComparesDrums = false,

@@ -156,15 +156,19 @@ TEST(CompileSong, TapeCodeBlockPlaysTheSongAtItsAddress) {
   }
 }
 
-// The in-game player's loader calls the play-next-note entry of the engine.
-TEST(CompileSong, ModeTwoLoaderNamesTheNextNoteEntry) {
+// The in-game player's loader names and calls the entry that plays the next row: 30 bytes
+// after START for The Music Box and ROM Beep (the call of PLAYNOTE, past ROM Beep's EI at
+// NEXTNOTE), 34 for The Music Studio.
+TEST(CompileSong, ModeTwoLoaderNamesTheNextRowEntry) {
   const auto song = test::CompileTestSong();
   test::TempDir dir;
-  for (const TEngine* engine : Engines()) {
-    const auto modes = engine->PlayerModes();
-    if (std::find(modes.begin(), modes.end(), PlayerMode::ExitAfterNote) == modes.end()) continue;
-    SCOPED_TRACE(engine->Id());
-    auto settings = Settings(engine->Id(), OutputKind::TapeWithLoader, 40000);
+  struct Case {
+    std::string_view engine;
+    std::string entry;
+  };
+  for (const Case& c : {Case{"TMB", "40030"}, Case{"MSD", "40034"}, Case{"RMB", "40030"}}) {
+    SCOPED_TRACE(c.engine);
+    auto settings = Settings(c.engine, OutputKind::TapeWithLoader, 40000);
     settings.Mode = PlayerMode::ExitAfterNote;
     ASSERT_TRUE(CompileSong(*song, settings, dir / "game.tap").Succeeded());
     const auto blocks = test::ReadTapeBlocks(test::ReadFileBytes(dir / "game.tap"));
@@ -173,14 +177,13 @@ TEST(CompileSong, ModeTwoLoaderNamesTheNextNoteEntry) {
     BasicLoaderSettings loader;
     loader.Address = 40000;
     loader.Mode = 2;
-    loader.NextNoteOffset = *engine->NextNoteOffset();
+    loader.NextNoteOffset = std::stoi(c.entry) - 40000;
     loader.Title = "Test Tune";
     loader.Author = "Tester";
     loader.VersionText = ProgramVersionText();
     EXPECT_EQ(blocks[1].Body, BasicLoaderProgram(loader));
-    const std::string entry = std::to_string(40000 + *engine->NextNoteOffset());
     EXPECT_THAT(std::string(blocks[1].Body.begin(), blocks[1].Body.end()),
-                HasSubstr("RAND USR 40000 to init song     RAND USR " + entry + " to play next note"));
+                HasSubstr("RAND USR 40000 to init song     RAND USR " + c.entry + " to play next note"));
   }
 }
 
@@ -225,6 +228,15 @@ TEST(CompileSong, FailuresWriteNothing) {
       EXPECT_THAT(outcome.Message, HasSubstr(c.diagnostic));
       EXPECT_EQ(outcome.Size, 0u);
     }
+  }
+
+  // A loop start no header byte can hold (a damaged file) is refused by the assembler.
+  auto absurd = test::CompileTestSong();
+  absurd->LoopStart = 2'000'000'000;
+  for (std::string_view id : {"TMB", "MSD", "RMB"}) {
+    const auto outcome = CompileSong(*absurd, Settings(id, OutputKind::TapeWithLoader), target);
+    EXPECT_EQ(outcome.Result, CompileOutcome::Status::AssemblyFailed) << id;
+    EXPECT_THAT(outcome.Message, HasSubstr("Invalid byte parameter(s).")) << id;
   }
 
   const auto unwritable =

@@ -70,11 +70,29 @@ TEST(SourceFrame, ProgramAndSizeTrialFramePerEngine) {
   EXPECT_EQ(FindCompileTraits("XYZ"), nullptr);
 }
 
-TEST(SourceFrame, RomBeepTempoNeverBelowOne) {
-  const auto* traits = FindCompileTraits("RMB");
-  for (const auto& [tempo, value] : {std::pair{1, "16"}, {16, "1"}, {20, "1"}}) {
-    EXPECT_THAT(Expand(traits->ProgramFrame, {0, 0xFE00, tempo}),
-                testing::Contains(std::string("TEMPO:                    DEFB ") + value));
+// The tempo line of the first pattern, for the editor's range and for the absurd tempos
+// a damaged file may carry (written whole, never wrapped).
+TEST(SourceFrame, TempoLineOfTheFirstPattern) {
+  struct Case {
+    std::string_view engine;
+    int tempo;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"TMB", 1, "212"},
+      {"TMB", 20, "250"},
+      {"TMB", 2'147'483'647, "4294967504"},
+      {"MSD", -2'147'483'647 - 1, "-4294967086"},
+      {"RMB", 1, "16"},
+      {"RMB", 16, "1"},
+      {"RMB", 20, "1"},
+      {"RMB", 2'147'483'647, "1"},
+      {"RMB", -2'147'483'647 - 1, "2147483665"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_THAT(Expand(FindCompileTraits(c.engine)->ProgramFrame, {0, 0xFE00, c.tempo}),
+                testing::Contains("TEMPO:                    DEFB " + c.value))
+        << c.engine << " " << c.tempo;
   }
 }
 

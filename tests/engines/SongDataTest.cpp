@@ -72,6 +72,56 @@ TEST(MusicBoxSongData, AnEqualPatternAtAnotherPositionIsNotWritten) {
   EXPECT_EQ(SongData("TMB", *song), SongData("TMB", *MusicBoxExample()));
 }
 
+// The header bytes are written as the full products, whatever the loop start a damaged
+// file carries; the assembler keeps the low byte of what fits and refuses the rest.
+TEST(PatternListSongData, HeaderBytesOfAbsurdLoopStarts) {
+  struct Case {
+    int loopStart;
+    std::string line;
+  };
+  const Case cases[] = {
+      {127, "DEFB 254   ; Loop start point * 2"},
+      {-1, "DEFB -2   ; Loop start point * 2"},
+      {2'000'000'000, "DEFB 4000000000   ; Loop start point * 2"},
+      {-2'000'000'000, "DEFB -4000000000   ; Loop start point * 2"},
+  };
+  for (std::string_view id : {"TMB", "MSD", "RMB"}) {
+    for (const Case& c : cases) {
+      auto song = MusicBoxExample();
+      song->LoopStart = c.loopStart;
+      const LineList lines = SongData(id, *song);
+      ASSERT_GT(lines.size(), 1u);
+      EXPECT_TRUE(lines[1].ends_with(" " + c.line)) << id << ": " << lines[1];
+    }
+  }
+}
+
+// The pattern's tempo byte at the ends of the editor's range and for absurd tempos of a
+// damaged file (written whole, never wrapped).
+TEST(PatternListSongData, TempoBytes) {
+  constexpr int kMax = 2'147'483'647, kMin = -kMax - 1;
+  struct Case {
+    std::string_view engine;
+    int tempo;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"TMB", 1, "212"},         {"TMB", 20, "250"},         {"TMB", kMax, "4294967504"},
+      {"TMB", kMin, "-4294967086"}, {"MSD", 1, "61"},        {"MSD", 20, "4"},
+      {"MSD", kMax, "-6442450877"}, {"MSD", kMin, "6442451008"}, {"RMB", 16, "1"},
+      {"RMB", kMax, "1"},        {"RMB", kMin, "2147483665"},
+  };
+  for (const Case& c : cases) {
+    auto song = MusicBoxExample();
+    song->Patterns[0].Tempo = c.tempo;
+    const LineList lines = SongData(c.engine, *song);
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return l.ends_with("  ; Pattern tempo"); });
+    ASSERT_NE(line, lines.end());
+    EXPECT_TRUE(line->ends_with(" DEFB " + c.value + "  ; Pattern tempo")) << c.engine << ": " << *line;
+  }
+}
+
 TEST(MusicBoxLoopCount, TableEdgesRestsAndTransposition) {
   struct Case {
     std::uint8_t value;
