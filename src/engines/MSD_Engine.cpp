@@ -84,30 +84,12 @@ void MSD_Engine::EmitPlayerCode(AsmWriter& asm_, const EngineOptions& options,
   if (playback) {
     EmitPlaybackStartUp(asm_, kSaveAlternateHL, kRestoreAndExit);
   } else {
-    EmitStartCode(asm_);
-    asm_("DI");
-    asm_("EXX");
-    asm_("PUSH HL");
-    asm_("CALL NEXT_PATTERN", "plays the first row");
-    switch (options.playerMode) {
-      case PlayerMode::ExitOnKey:
-        asm_.Label("NEXTNOTE", "CALL PLAYNOTE");
-        EmitKeyTest(asm_);
-        asm_("JR Z,NEXTNOTE");
-        for (std::string_view line : kRestoreAndExit) asm_(line);
-        break;
-      case PlayerMode::ExitAfterNote:
-        for (std::string_view line : kRestoreAndExit) asm_(line);
-        asm_.Label("NEXTNOTE", "DI", "call here for each further row");
-        for (std::string_view line : kSaveAlternateHL) asm_(line);
-        asm_("CALL PLAYNOTE");
-        for (std::string_view line : kRestoreAndExit) asm_(line);
-        break;
-      case PlayerMode::Continuous:
-        asm_.Label("NEXTNOTE", "CALL PLAYNOTE");
-        asm_("JR NEXTNOTE");
-        break;
-    }
+    static constexpr std::string_view kDisableAndSave[] = {"DI", "EXX", "PUSH HL"};
+    EmitCompiledEntry(asm_, options.playerMode,
+                      {.start = kDisableAndSave,
+                       .nextRow = "DI",
+                       .nextRowSave = kSaveAlternateHL,
+                       .exit = kRestoreAndExit});
   }
   EmitPositionWalk(asm_, options.loopAtEnd, kRestoreAndExit);
   asm_("LD A,E", "channel 2 in the alternate set");

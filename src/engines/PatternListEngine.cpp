@@ -249,6 +249,37 @@ void TPatternListEngine::EmitVariables(AsmWriter& asm_) {
   asm_.Label("NOTE_PTR", "DEFB 0", "offset of the next row");
 }
 
+void TPatternListEngine::EmitCompiledEntry(AsmWriter& asm_, PlayerMode mode,
+                                           const EntryLines& lines) {
+  const auto emit = [&asm_](std::span<const std::string_view> block) {
+    for (std::string_view line : block) asm_(line);
+  };
+  EmitStartCode(asm_);
+  emit(lines.start);
+  asm_("CALL NEXT_PATTERN", "plays the first row");
+  switch (mode) {
+    case PlayerMode::ExitOnKey:
+      emit(lines.keyLoop);
+      asm_.Label("NEXTNOTE", "CALL PLAYNOTE");
+      EmitKeyTest(asm_);
+      asm_("JR Z,NEXTNOTE");
+      emit(lines.exit);
+      break;
+    case PlayerMode::ExitAfterNote:
+      emit(lines.exit);
+      asm_.Label("NEXTNOTE", lines.nextRow, "call here for each further row");
+      emit(lines.nextRowSave);
+      asm_("CALL PLAYNOTE");
+      emit(lines.exit);
+      break;
+    case PlayerMode::Continuous:
+      emit(lines.continuousLoop);
+      asm_.Label("NEXTNOTE", "CALL PLAYNOTE");
+      asm_("JR NEXTNOTE");
+      break;
+  }
+}
+
 void TPatternListEngine::EmitKeyTest(AsmWriter& asm_) {
   asm_("XOR A");
   asm_("IN A,($FE)", "all half-rows");

@@ -101,6 +101,18 @@ class TPatternListEngine : public TEngine {
   static void EmitVariables(AsmWriter& asm_);
   // Key test: Z set while no key is down.
   static void EmitKeyTest(AsmWriter& asm_);
+
+  // How a compiled player is entered and left, which is all its player modes differ in.
+  struct EntryLines {
+    std::span<const std::string_view> start{};         // after the start code
+    std::span<const std::string_view> keyLoop{};       // before the ExitOnKey loop
+    std::span<const std::string_view> continuousLoop{};  // before the Continuous loop
+    std::string_view nextRow{};                        // NEXTNOTE's first instruction
+    std::span<const std::string_view> nextRowSave{};   // after it, before the row
+    std::span<const std::string_view> exit{};          // every return to the caller
+  };
+  // START (start code, first row) and NEXTNOTE for the given player mode.
+  static void EmitCompiledEntry(AsmWriter& asm_, PlayerMode mode, const EntryLines& lines);
 };
 
 }  // namespace trillix

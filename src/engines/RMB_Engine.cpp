@@ -51,32 +51,13 @@ std::span<const std::string_view> RMB_Engine::Credits() const { return kCredits;
 void RMB_Engine::EmitPlayerCode(AsmWriter& asm_, const EngineOptions& options, bool) const {
   static constexpr std::string_view kExit[] = {"EI", "RET"};
   // Interrupts stay enabled: BEEP and the rests' HALTs need them.
-  EmitStartCode(asm_);
-  asm_("CALL NEXT_PATTERN", "plays the first row");
-  switch (options.playerMode) {
-    case PlayerMode::ExitOnKey:
-      asm_("IM 1");
-      asm_("EI");
-      asm_.Label("NEXTNOTE", "CALL PLAYNOTE");
-      EmitKeyTest(asm_);
-      asm_("JR Z,NEXTNOTE");
-      asm_("EI");
-      asm_("RET");
-      break;
-    case PlayerMode::ExitAfterNote:
-      asm_("EI");
-      asm_("RET");
-      asm_.Label("NEXTNOTE", "EI", "call here for each further row");
-      asm_("CALL PLAYNOTE");
-      asm_("EI");
-      asm_("RET");
-      break;
-    case PlayerMode::Continuous:
-      asm_("EI");
-      asm_.Label("NEXTNOTE", "CALL PLAYNOTE");
-      asm_("JR NEXTNOTE");
-      break;
-  }
+  static constexpr std::string_view kInterruptMode1[] = {"IM 1", "EI"};
+  static constexpr std::string_view kEnable[] = {"EI"};
+  EmitCompiledEntry(asm_, options.playerMode,
+                    {.keyLoop = kInterruptMode1,
+                     .continuousLoop = kEnable,
+                     .nextRow = "EI",
+                     .exit = kExit});
   EmitPositionWalk(asm_, options.loopAtEnd, kExit);
   asm_("LD A,(TEMPO)", "beep pairs per row");
   asm_("LD B,A");

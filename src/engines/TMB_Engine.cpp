@@ -88,30 +88,9 @@ void TMB_Engine::EmitPlayerCode(AsmWriter& asm_, const EngineOptions& options,
   if (playback) {
     EmitPlaybackStartUp(asm_, {}, kExit);
   } else {
-    EmitStartCode(asm_);
-    asm_("DI");
-    asm_("CALL NEXT_PATTERN", "plays the first row");
-    switch (options.playerMode) {
-      case PlayerMode::ExitOnKey:
-        asm_.Label("NEXTNOTE", "CALL PLAYNOTE");
-        EmitKeyTest(asm_);
-        asm_("JR Z,NEXTNOTE");
-        asm_("EI");
-        asm_("RET");
-        break;
-      case PlayerMode::ExitAfterNote:
-        asm_("EI");
-        asm_("RET");
-        asm_.Label("NEXTNOTE", "DI", "call here for each further row");
-        asm_("CALL PLAYNOTE");
-        asm_("EI");
-        asm_("RET");
-        break;
-      case PlayerMode::Continuous:
-        asm_.Label("NEXTNOTE", "CALL PLAYNOTE");
-        asm_("JR NEXTNOTE");
-        break;
-    }
+    static constexpr std::string_view kDisable[] = {"DI"};
+    EmitCompiledEntry(asm_, options.playerMode,
+                      {.start = kDisable, .nextRow = "DI", .exit = kExit});
   }
   EmitPositionWalk(asm_, options.loopAtEnd, kExit);
   asm_("LD A,D");
