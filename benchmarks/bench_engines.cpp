@@ -4,7 +4,8 @@
 
 #include <memory>
 
-#include "emulator/Machine48K.h"
+#include "playback/EngineLoading.h"
+#include "machine/Machine48K.h"
 #include "engines/EngineImages.h"
 #include "engines/EngineTable.h"
 #include "song/STSong.h"
@@ -53,8 +54,8 @@ BENCHMARK(BM_EmitSongData)->Arg(1)->Arg(2);
 void BM_PlayFrames(benchmark::State& state) {
   const auto song = LargeSong();
   TSpecEmu emu;
-  emu.LoadEngineImage(static_cast<int>(state.range(0)));
-  emu.LoadSong(*song, 0);
+  LoadEngineImage(emu, static_cast<int>(state.range(0)));
+  LoadSong(emu, *song, 0);
   emu.Regs().pc = 0x8000;
   emu.Regs().sp = 0x7FF0;
   emu.SetFrameSink([](FrameSamples) {});

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "emulator/WavExport.h"
+#include "playback/WavExport.h"
 #include "song/STSong.h"
 
 namespace {

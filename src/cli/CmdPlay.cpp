@@ -12,8 +12,8 @@
 #include <string>
 
 #include "cli/Interrupt.h"
-#include "emulator/AudioDevice.h"
-#include "emulator/PlayerThread.h"
+#include "audio/AudioDevice.h"
+#include "playback/PlayerThread.h"
 #include "song/STSong.h"
 
 namespace trillix::cli {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "cli/Interrupt.h"
-#include "emulator/WavExport.h"
+#include "playback/WavExport.h"
 #include "song/STSong.h"
 
 namespace trillix::cli {

@@ -6,7 +6,7 @@
 #include "assembler/Assemb.h"
 #include "compile/BasicLoader.h"
 #include "compile/TapeImage.h"
-#include "song/AtomicFileWrite.h"
+#include "util/AtomicFileWrite.h"
 
 namespace trillix {
 namespace {

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "assembler/Assemb.h"
-#include "emulator/Rom48.h"
+#include "machine/Rom48.h"
 #include "engines/EngineTable.h"
 
 namespace trillix {

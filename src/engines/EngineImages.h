@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "assembler/AsmLabels.h"
-#include "emulator/EngineImage.h"
+#include "machine/EngineImage.h"
 
 namespace trillix {
 

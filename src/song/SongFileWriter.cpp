@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "song/AtomicFileWrite.h"
+#include "util/AtomicFileWrite.h"
 #include "song/STSong.h"
 #include "song/SongFileFormat.h"
 

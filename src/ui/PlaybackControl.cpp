@@ -1,7 +1,7 @@
 #include "ui/PlaybackControl.h"
 
-#include "emulator/AudioDevice.h"
-#include "emulator/PlayerThread.h"
+#include "audio/AudioDevice.h"
+#include "playback/PlayerThread.h"
 #include "song/STSong.h"
 
 namespace trillix::ui {

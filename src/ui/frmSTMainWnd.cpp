@@ -14,8 +14,9 @@
 #include <QSpinBox>
 #include <QUrl>
 
-#include "emulator/AudioDevice.h"
-#include "emulator/Machine48K.h"
+#include "audio/AudioDevice.h"
+#include "machine/Machine48K.h"
+#include "playback/EngineLoading.h"
 #include "engines/EngineImages.h"
 #include "song/STSong.h"
 #include "ui/Cp1252.h"
@@ -61,7 +62,7 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
     prompts_->Warn(QString::fromStdString(failure));
   }
   previewEmu_ = std::make_unique<TSpecEmu>();
-  previewEmu_->LoadEngineImage(kEngineSFX);
+  LoadEngineImage(*previewEmu_, kEngineSFX);
   playback_ = std::make_unique<TPlaybackControl>(*audio_, Song());
 
   actions_ = BuildMainMenus(*this);
@@ -224,7 +225,7 @@ void TSTMainWnd::SelectEngine(int engine) {
   Stop();
   if (engine < 0 || engine >= kEngineCount) engine = kEngineSFX;
   engine_ = engine;
-  previewEmu_->LoadEngineImage(engine);
+  LoadEngineImage(*previewEmu_, engine);
   Song().SetEngine(kEngineIds[static_cast<std::size_t>(engine)]);
   actions_.Engines[engine]->setChecked(true);
   patternModel_->SetEngine(engine);

@@ -1,4 +1,4 @@
-#include "emulator/AudioDevice.h"
+#include "audio/AudioDevice.h"
 
 #include <gtest/gtest.h>
 

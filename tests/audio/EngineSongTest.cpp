@@ -9,13 +9,14 @@
 
 #include <unistd.h>
 
+#include "playback/EngineLoading.h"
 #include "EngineSong.h"
 #include "SdlDiskAudio.h"
 #include "WavFile.h"
-#include "emulator/AudioDevice.h"
-#include "emulator/PlayerThread.h"
-#include "emulator/Machine48K.h"
-#include "emulator/WavExport.h"
+#include "audio/AudioDevice.h"
+#include "playback/PlayerThread.h"
+#include "machine/Machine48K.h"
+#include "playback/WavExport.h"
 
 namespace trillix {
 namespace {
@@ -46,8 +47,8 @@ std::vector<std::uint8_t> StripLeadingSilence(std::vector<std::uint8_t> samples)
 TEST_F(EngineSongTest, OnePassStopsAtTheFourthPatternStart) {
   // Find the frame of the fourth pattern start by running the song directly.
   TSpecEmu emu;
-  emu.LoadEngineImage(kEngineTMB);
-  emu.LoadSong(*song_, 0);
+  LoadEngineImage(emu, kEngineTMB);
+  LoadSong(emu, *song_, 0);
   emu.Regs().pc = 0x8000;
   emu.Regs().sp = 0x7FF0;
   int starts = 0;

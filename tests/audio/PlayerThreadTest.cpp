@@ -1,4 +1,4 @@
-#include "emulator/PlayerThread.h"
+#include "playback/PlayerThread.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "SdlDiskAudio.h"
 #include "ToneProgram.h"
-#include "emulator/AudioDevice.h"
+#include "audio/AudioDevice.h"
 
 namespace trillix {
 namespace {

@@ -8,8 +8,9 @@
 #include <cmath>
 #include <map>
 
+#include "playback/EngineLoading.h"
 #include "EngineTestSupport.h"
-#include "emulator/Rom48.h"
+#include "machine/Rom48.h"
 #include "engines/EngineImages.h"
 #include "engines/EngineTable.h"
 
@@ -180,8 +181,8 @@ TEST_P(EngineConformance, ImageFiresItsEventsForEveryRow) {
   const auto song = Probe();
   const TPattern& pattern = song->Patterns[song->Layout[0]];
   test::Machine m;
-  m.emu.LoadEngineImage(*index);
-  m.emu.LoadSong(*song, 0);
+  LoadEngineImage(m.emu, *index);
+  LoadSong(m.emu, *song, 0);
   m.StartImage();
   ASSERT_TRUE(m.RunUntil([&] { return m.patternStarts.size() >= 3; },
                          static_cast<std::uint64_t>(GetParam().probe.rowTStates * pattern.Length * 3)));

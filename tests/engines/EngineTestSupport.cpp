@@ -7,7 +7,7 @@
 
 #include "assembler/Assemb.h"
 #include "compile/SourceFrame.h"
-#include "emulator/Rom48.h"
+#include "machine/Rom48.h"
 
 namespace trillix::test {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "assembler/AsmLabels.h"
-#include "emulator/Machine48K.h"
+#include "machine/Machine48K.h"
 #include "engines/Engine.h"
 #include "song/STSong.h"
 

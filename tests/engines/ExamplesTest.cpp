@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "playback/EngineLoading.h"
 #include "EngineTestSupport.h"
 #include "engines/EngineTable.h"
 
@@ -31,8 +32,8 @@ TEST_P(ExampleSong, LoadsPlaysAndCompiles) {
   const TEngine* engine = FindEngine(song->Engine);
   ASSERT_NE(engine, nullptr);
   test::Machine m;
-  m.emu.LoadEngineImage(song->EngineIndex());
-  m.emu.LoadSong(*song, 0);
+  LoadEngineImage(m.emu, song->EngineIndex());
+  LoadSong(m.emu, *song, 0);
   m.StartImage();
   const std::size_t rows = static_cast<std::size_t>(song->Patterns[song->Layout[0]].Length) + 1;
   ASSERT_TRUE(m.RunUntil([&] { return m.ticks.size() >= rows; }, 40'000'000));

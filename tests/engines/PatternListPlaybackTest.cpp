@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "playback/EngineLoading.h"
 #include "EngineTestSupport.h"
 #include "PlayerModels.h"
 #include "engines/EngineImages.h"
@@ -41,8 +42,8 @@ class PatternListPlayback : public ::testing::TestWithParam<PlaybackEngine> {
   const TEngine& Engine() const { return *FindEngine(GetParam().id); }
   // Runs the song from its image until the given number of rows has ended.
   void PlayImage(test::Machine& m, const TSTSong& song, int start, std::size_t rows) {
-    m.emu.LoadEngineImage(GetParam().image);
-    m.emu.LoadSong(song, start);
+    LoadEngineImage(m.emu, GetParam().image);
+    LoadSong(m.emu, song, start);
     m.StartImage();
     ASSERT_TRUE(m.RunUntil([&] { return m.ticks.size() >= rows; }, 2'000'000ull * rows));
   }
@@ -79,8 +80,8 @@ TEST_P(PatternListPlayback, OneTickPerRowAndAPatternStartPerPositionLoopingAtLoo
 
 TEST_P(PatternListPlayback, LoadSongStartsAtTheGivenPosition) {
   test::Machine m;
-  m.emu.LoadEngineImage(GetParam().image);
-  m.emu.LoadSong(*ThreePositions(), 2);
+  LoadEngineImage(m.emu, GetParam().image);
+  LoadSong(m.emu, *ThreePositions(), 2);
   const BuiltEngineImage& image = *PlaybackImage(GetParam().image);
   const auto at = [&](const char* label) { return m.emu.Peek(*image.labels.Find(label)); };
   EXPECT_EQ(at("PATTERN_PTR"), 4);
@@ -100,9 +101,9 @@ TEST_P(PatternListPlayback, LoadSongStartsAtTheGivenPosition) {
 
 TEST_P(PatternListPlayback, LoadPatternRepeatsThePattern) {
   test::Machine m;
-  m.emu.LoadEngineImage(GetParam().image);
+  LoadEngineImage(m.emu, GetParam().image);
   const auto song = ThreePositions();
-  m.emu.LoadPattern(song->Patterns[6], song->SvgFx[6], *song);
+  LoadPattern(m.emu, song->Patterns[6], song->SvgFx[6], *song);
   m.StartImage();
   ASSERT_TRUE(m.RunUntil([&] { return m.ticks.size() >= 7; }, 20'000'000));
   EXPECT_THAT(RowsPerPosition(m), ElementsAre(3, 3));
@@ -110,8 +111,8 @@ TEST_P(PatternListPlayback, LoadPatternRepeatsThePattern) {
 
 TEST_P(PatternListPlayback, NotePreviewEndsAtTheSecondPatternStart) {
   test::Machine m;
-  m.emu.LoadEngineImage(GetParam().image);
-  m.emu.LoadNote(kNote, kNoteEmpty, 255, 255, 0, 20, *test::NewSong());
+  LoadEngineImage(m.emu, GetParam().image);
+  LoadNote(m.emu, kNote, kNoteEmpty, 255, 255, 0, 20, *test::NewSong());
   m.StartImage();
   ASSERT_TRUE(m.RunUntil([&] { return m.patternStarts.size() >= 2; }, 2'000'000));
   EXPECT_EQ(m.ticks.size(), 1u);
@@ -150,8 +151,8 @@ TEST_P(PatternListPlayback, CompiledProgramAndImageGiveTheSameSpeakerTimeline) {
   const auto song = ThreePositions();
   constexpr std::uint64_t kDuration = 1'500'000;  // ten rows: beyond the loop to position 1
   test::Machine image;
-  image.emu.LoadEngineImage(GetParam().image);
-  image.emu.LoadSong(*song, 0);
+  LoadEngineImage(image.emu, GetParam().image);
+  LoadSong(image.emu, *song, 0);
   image.StartImage();
   const auto fromImage = TimelineFromRow2(
       image, static_cast<std::uint16_t>(*PlaybackImage(GetParam().image)->labels.Find("PLAYNOTE")),
@@ -226,9 +227,9 @@ TEST_P(PatternListPlayback, ASongTooLargeForMemoryIsCutAtTheTop) {
   for (int i = 0; i < kEditableLayoutSlots; ++i)
     song->SetLayoutEntry(i, static_cast<std::uint8_t>(i % (kMaxPatternNumber + 1)));
   test::Machine m;
-  m.emu.LoadEngineImage(GetParam().image);
+  LoadEngineImage(m.emu, GetParam().image);
   const auto before = m.emu.Memory();
-  m.emu.LoadSong(*song, 0);
+  LoadSong(m.emu, *song, 0);
   const std::uint16_t data = *PlaybackImage(GetParam().image)->labels.Find("PLAYBACK_DATA");
   // Below the data area only the player's operands change (at most 12 bytes).
   std::size_t changed = 0;
@@ -241,13 +242,13 @@ TEST_P(PatternListPlayback, ASongTooLargeForMemoryIsCutAtTheTop) {
 TEST(PlaybackLoaders, AnIndexWithoutAnImageKeepsMemoryAndLoadsNothing) {
   test::Machine m;
   m.emu.Poke(0x9000, 0xAB);
-  m.emu.LoadEngineImage(7);
+  LoadEngineImage(m.emu, 7);
   EXPECT_EQ(m.emu.EngineIndex(), 7);
   const auto before = m.emu.Memory();
   const auto song = ThreePositions();
-  m.emu.LoadSong(*song, 0);
-  m.emu.LoadPattern(song->Patterns[4], song->SvgFx[4], *song);
-  m.emu.LoadNote(kNote, kNote, 255, 255, 0, 10, *song);
+  LoadSong(m.emu, *song, 0);
+  LoadPattern(m.emu, song->Patterns[4], song->SvgFx[4], *song);
+  LoadNote(m.emu, kNote, kNote, 255, 255, 0, 10, *song);
   EXPECT_EQ(m.emu.Memory(), before);
   EXPECT_EQ(m.emu.Peek(0x9000), 0xAB);
 }

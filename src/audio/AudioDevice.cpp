@@ -1,0 +1,152 @@
+#include "audio/AudioDevice.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace trillix {
+
+namespace {
+
+// Samples the device pulls from the queue at a time (about 23 ms).
+constexpr Uint16 kDeviceBufferSamples = 1024;
+
+std::chrono::nanoseconds DurationOf(std::uint64_t samples) {
+  return std::chrono::nanoseconds(samples * 1'000'000'000ull / AudioDevice::kSampleRate);
+}
+
+// The message for a device that cannot be opened. SDL keeps its error text per thread;
+// it is released here because the calling thread need not be one SDL knows to clean up.
+std::string OpenFailure() {
+  std::string message = std::string("Error initialising WaveOut device.\r\n\r\n") + SDL_GetError();
+  SDL_TLSCleanup();
+  return message;
+}
+
+}  // namespace
+
+AudioDevice::AudioDevice() = default;
+
+AudioDevice::~AudioDevice() { Close(); }
+
+std::string AudioDevice::Open() {
+  Close();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return OpenFailure();
+  SDL_AudioSpec wanted{};
+  wanted.freq = kSampleRate;
+  wanted.format = AUDIO_U8;
+  wanted.channels = 1;
+  wanted.samples = kDeviceBufferSamples;
+  wanted.callback = nullptr;  // push mode: samples go in through SDL_QueueAudio
+  // No format changes allowed: SDL converts if the hardware wants something else.
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  if (id == 0) {
+    std::string message = OpenFailure();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return message;
+  }
+  std::lock_guard lock(mutex_);
+  queued_ -= PendingLocked();  // anything pending on the silent clock is dropped
+  silentPending_ = 0;
+  device_ = id;
+  SDL_PauseAudioDevice(id, 0);
+  return {};
+}
+
+void AudioDevice::Close() {
+  std::lock_guard lock(mutex_);
+  if (device_ == 0) return;
+  queued_ -= PendingLocked();
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device_ = 0;
+}
+
+bool AudioDevice::IsOpen() const {
+  std::lock_guard lock(mutex_);
+  return device_ != 0;
+}
+
+std::size_t AudioDevice::PendingLocked() {
+  if (device_ != 0) return SDL_GetQueuedAudioSize(device_);
+  const auto elapsed = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                      std::chrono::steady_clock::now() - silentSince_)
+                                                      .count());
+  constexpr std::uint64_t kNanosPerSecond = 1'000'000'000;
+  const std::uint64_t played = elapsed / kNanosPerSecond * kSampleRate +
+                               elapsed % kNanosPerSecond * kSampleRate / kNanosPerSecond;
+  return static_cast<std::size_t>(silentPending_ - std::min(silentPending_, played));
+}
+
+std::uint64_t AudioDevice::Queue(std::span<const std::uint8_t> samples) {
+  std::lock_guard lock(mutex_);
+  const std::uint64_t start = queued_;
+  if (device_ != 0) {
+    // A failed queue loses the samples; the stream position still advances so that
+    // event timestamps stay in step with the producer.
+    SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size()));
+  } else if (PendingLocked() == 0) {
+    // The silent clock restarts after running dry, like a device after an underrun.
+    silentSince_ = std::chrono::steady_clock::now();
+    silentPending_ = samples.size();
+  } else {
+    silentPending_ += samples.size();
+  }
+  queued_ += samples.size();
+  return start;
+}
+
+std::uint64_t AudioDevice::PlayedPosition() {
+  std::lock_guard lock(mutex_);
+  return queued_ - PendingLocked();
+}
+
+std::size_t AudioDevice::Pending() {
+  std::lock_guard lock(mutex_);
+  return PendingLocked();
+}
+
+void AudioDevice::WaitForRoom(std::size_t maxPending, const std::atomic<bool>* cancel,
+                              const std::function<void()>& whileWaiting) {
+  using namespace std::chrono_literals;
+  for (;;) {
+    if (whileWaiting) whileWaiting();
+    if (cancel != nullptr && cancel->load()) return;
+    const std::size_t pending = Pending();
+    if (pending <= maxPending) return;
+    // Sleep for the time the surplus takes to play, at least a millisecond and at
+    // most a few, so that a cancel request is seen promptly.
+    const auto surplus = DurationOf(pending - maxPending);
+    std::this_thread::sleep_for(std::clamp<std::chrono::nanoseconds>(surplus, 1ms, 5ms));
+  }
+}
+
+void AudioDevice::SetLead(std::size_t samples) { lead_ = std::max(samples, kFrameSamples); }
+
+std::size_t AudioDevice::Lead() const { return lead_; }
+
+void AudioDevice::PlayFrame(std::span<const std::uint8_t> frame) {
+  const std::size_t lead = lead_;
+  WaitForRoom(lead > frame.size() ? lead - frame.size() : 0);
+  Queue(frame);
+}
+
+std::uint64_t AudioDevice::Clear() {
+  std::lock_guard lock(mutex_);
+  if (device_ != 0) {
+    // Hold the device so that it pulls nothing between counting and clearing.
+    SDL_LockAudioDevice(device_);
+    queued_ -= PendingLocked();
+    SDL_ClearQueuedAudio(device_);
+    SDL_UnlockAudioDevice(device_);
+  } else {
+    queued_ -= PendingLocked();
+    silentPending_ = 0;
+  }
+  return queued_;
+}
+
+void AudioDevice::Drain() { WaitForRoom(0); }
+
+}  // namespace trillix

@@ -1,0 +1,81 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <string>
+
+#include "playback/AudioOutput.h"
+
+namespace trillix {
+
+// The program's one sound output: unsigned 8-bit mono PCM at 44100 Hz, silence 128.
+//
+// Producers push samples with Queue() and pace themselves on the device's own clock with
+// WaitForRoom(): the emulator runs a few frames ahead of what is heard, never more.
+// When the device could not be opened (or was never opened) it stays usable as a silent
+// device: samples are discarded at the rate a real device would play them, so playback
+// and previews keep real-time pace and positions still advance.
+//
+// All members are safe to call from several threads (the editor's preview emulator and
+// a player thread may share the device).
+class AudioDevice final : public AudioOutput {
+ public:
+  static constexpr int kSampleRate = 44100;
+  static constexpr std::size_t kFrameSamples = 882;      // one emulated frame, 20 ms
+  static constexpr std::size_t kDefaultLead = 4 * kFrameSamples;  // 80 ms
+
+  AudioDevice();
+  ~AudioDevice() override;
+  AudioDevice(const AudioDevice&) = delete;
+  AudioDevice& operator=(const AudioDevice&) = delete;
+
+  // Opens the default output device. Returns an empty string on success, otherwise the
+  // message to show ("Error initialising WaveOut device.\r\n\r\n" + the system's reason);
+  // the device then stays silent.
+  std::string Open();
+  void Close();
+  bool IsOpen() const;
+
+  // Hands samples over for playing and returns the stream position of the first one
+  // (the count of samples queued before it since the device was created).
+  std::uint64_t Queue(std::span<const std::uint8_t> samples) override;
+
+  // Stream position of the next sample to be heard: everything before it has been played.
+  std::uint64_t PlayedPosition() override;
+  // Samples queued but not yet played.
+  std::size_t Pending();
+
+  // Sleeps until at most `maxPending` samples are waiting, or until `cancel` becomes true.
+  // `whileWaiting` runs every few milliseconds meanwhile (and once before returning).
+  void WaitForRoom(std::size_t maxPending, const std::atomic<bool>* cancel = nullptr,
+                   const std::function<void()>& whileWaiting = {}) override;
+  // How many samples real-time producers keep queued at most: enough to ride out a late
+  // wake-up, little enough that what is heard follows the emulator closely.
+  void SetLead(std::size_t samples);
+  std::size_t Lead() const override;
+
+  // Waits until one more frame fits within the lead, then queues it: the pacing sink for
+  // any emulator that plays in real time.
+  void PlayFrame(std::span<const std::uint8_t> frame);
+  // Drops everything not yet played, so playback falls silent at once. Returns the
+  // stream position where playback ended.
+  std::uint64_t Clear() override;
+  // Waits until everything queued has been played.
+  void Drain();
+
+ private:
+  std::size_t PendingLocked();
+
+  mutable std::mutex mutex_;
+  std::atomic<std::size_t> lead_{kDefaultLead};
+  std::uint32_t device_ = 0;         // the system's device id, 0 when silent
+  std::uint64_t queued_ = 0;         // stream position after the last queued sample
+  // The silent clock: samples pending, drained at kSampleRate from `silentSince_`.
+  std::uint64_t silentPending_ = 0;
+  std::chrono::steady_clock::time_point silentSince_{};
+};
+
+}  // namespace trillix

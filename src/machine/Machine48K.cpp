@@ -1,0 +1,162 @@
+#include "machine/Machine48K.h"
+
+#include "machine/BeeperSampler.h"
+#include "machine/EngineHooks.h"
+#include "machine/WavCapture.h"
+#include "machine/Z80Core.h"
+
+namespace trillix {
+namespace {
+
+constexpr std::uint16_t kRomEnd = 0x4000;
+constexpr std::uint8_t kLevelLow = 128;
+constexpr std::uint8_t kLevelHigh = 159;
+constexpr std::uint8_t kEarBit = 0x10;
+
+// 128 plus high × volume / 100, rounded to nearest with ties to even.
+std::uint8_t ScaledSample(int high, int volume) {
+  const int product = high * volume;
+  int scaled = product / 100;
+  const int remainder = product % 100;
+  if (remainder > 50 || (remainder == 50 && scaled % 2 == 1)) ++scaled;
+  return static_cast<std::uint8_t>(128 + scaled);
+}
+
+}  // namespace
+
+struct TSpecEmu::Machine {
+  // The processor's view of the machine: ROM writes are ignored, every IN reads 0xFF
+  // (no key, no joystick, no tape), even ports drive the speaker.
+  struct Bus {
+    std::uint8_t* memory;
+    Machine* machine;
+    std::uint8_t Read(std::uint16_t address) const { return memory[address]; }
+    void Write(std::uint16_t address, std::uint8_t value) {
+      if (address >= kRomEnd) memory[address] = value;
+    }
+    std::uint8_t In(std::uint16_t) const { return 0xFF; }
+    void Out(std::uint16_t port, std::uint8_t value);
+  };
+
+  std::array<std::uint8_t, 0x10000> memory{};
+  Z80Core<Bus> cpu{Bus{memory.data(), this}};
+  // The countdown at the start of the sample block; a T-state's position in the block is
+  // blockStart - countdown.
+  std::int32_t blockStart = kTStatesPerFrame;
+  BeeperSampler sampler;
+  std::array<std::uint8_t, kSamplesPerFrame> lastFrame;
+  int volume = 100;
+  EngineHooks hooks;
+  int engineIndex = 0;
+  int startPosition = 0;
+  FrameSink sink;
+  WavCapture wav;
+
+  Machine() {
+    cpu.regs.countdown = kTStatesPerFrame;
+    lastFrame.fill(kLevelLow);
+  }
+
+  std::int32_t Position() const { return blockStart - cpu.regs.countdown; }
+
+  void FireHooks(TSpecEmu& emu) {
+    Z80Registers& r = cpu.regs;
+    const std::uint16_t pc = r.pc;
+    const bool patternStart = hooks.PatternStartAt(pc, r.IX());
+    const bool tick = hooks.TickAt(pc);
+    if (patternStart) emu.OnPatternStart();
+    if (tick) emu.OnTick();
+    if (!patternStart && !tick && hooks.ChannelStartAt(pc)) ApplyStartPosition();
+  }
+
+  // Moves the channel record at IX to the start position: its list pointer from the
+  // channel's position list (DE points one past the list start) and its offset.
+  void ApplyStartPosition() {
+    if (startPosition < 1) return;
+    const Z80Registers& r = cpu.regs;
+    // Addresses wrap at 64 KB like the processor's, whatever the position.
+    const auto offset = static_cast<std::uint16_t>(2u * static_cast<unsigned>(startPosition));
+    const std::uint16_t ix = r.IX();
+    const std::uint16_t de = r.DE();
+    memory[ix] = memory[static_cast<std::uint16_t>(de - 1 + offset)];
+    memory[static_cast<std::uint16_t>(ix + 1)] = memory[static_cast<std::uint16_t>(de + offset)];
+    memory[static_cast<std::uint16_t>(ix + 4)] = static_cast<std::uint8_t>(offset);
+  }
+
+  // Samples the frame, takes the interrupt (whose T-states count against the next frame)
+  // and hands the samples on.
+  void EndFrame() {
+    const auto& high = sampler.FinishBlock(Position());
+    cpu.Interrupt();
+    cpu.regs.countdown += kTStatesPerFrame;
+    blockStart = cpu.regs.countdown;
+    const bool capturing = wav.Active();
+    for (std::size_t i = 0; i < kSamplesPerFrame; ++i)
+      lastFrame[i] = capturing ? static_cast<std::uint8_t>(kLevelLow + high[i])
+                               : ScaledSample(high[i], volume);
+    if (capturing) wav.Append(lastFrame);
+    else if (sink) sink(FrameSamples(lastFrame));
+  }
+};
+
+void TSpecEmu::Machine::Bus::Out(std::uint16_t port, std::uint8_t value) {
+  if (port & 1) return;
+  machine->sampler.SetLevel(machine->Position(), value & kEarBit);
+}
+
+TSpecEmu::TSpecEmu() : machine_(std::make_unique<Machine>()) {}
+TSpecEmu::~TSpecEmu() = default;
+
+Z80Registers& TSpecEmu::Regs() { return machine_->cpu.regs; }
+const Z80Registers& TSpecEmu::Regs() const { return machine_->cpu.regs; }
+
+std::uint8_t TSpecEmu::Peek(std::uint16_t address) const { return machine_->memory[address]; }
+void TSpecEmu::Poke(std::uint16_t address, std::uint8_t value) { machine_->memory[address] = value; }
+std::array<std::uint8_t, 0x10000>& TSpecEmu::Memory() { return machine_->memory; }
+const std::array<std::uint8_t, 0x10000>& TSpecEmu::Memory() const { return machine_->memory; }
+
+void TSpecEmu::Run(bool toFrameEnd) {
+  Machine& m = *machine_;
+  Z80Registers& regs = m.cpu.regs;
+  do {
+    if (regs.countdown <= 0) {
+      m.EndFrame();
+      return;
+    }
+    if (m.hooks.Any(regs.pc)) m.FireHooks(*this);
+    m.cpu.Step();
+  } while (toFrameEnd);
+}
+
+void TSpecEmu::SetFrameSink(FrameSink sink) { machine_->sink = std::move(sink); }
+FrameSamples TSpecEmu::LastFrame() const { return FrameSamples(machine_->lastFrame); }
+
+void TSpecEmu::SetVolume(int percent) {
+  if (percent >= 0 && percent <= 100) machine_->volume = percent;
+}
+int TSpecEmu::Volume() const { return machine_->volume; }
+std::uint8_t TSpecEmu::BeeperLevel() const { return machine_->sampler.High() ? kLevelHigh : kLevelLow; }
+
+void TSpecEmu::ClearSampleBuffer() {
+  machine_->sampler.Restart();
+  machine_->blockStart = machine_->cpu.regs.countdown;
+}
+
+bool TSpecEmu::StartWavCapture(const std::string& fileName) { return machine_->wav.Start(fileName); }
+bool TSpecEmu::FinishWavCapture() { return machine_->wav.Finish(); }
+bool TSpecEmu::WavCaptureActive() const { return machine_->wav.Active(); }
+const std::string& TSpecEmu::WavCaptureFileName() const { return machine_->wav.FileName(); }
+std::uint32_t TSpecEmu::WavBytesWritten() const { return machine_->wav.BytesWritten(); }
+
+void TSpecEmu::SetStartPosition(int position) { machine_->startPosition = position; }
+int TSpecEmu::StartPosition() const { return machine_->startPosition; }
+
+void TSpecEmu::LoadEngineImage(const EngineImage& image, int engineIndex) {
+  machine_->memory = image.memory;
+  machine_->hooks.Install(image);
+  machine_->engineIndex = engineIndex;
+}
+int TSpecEmu::EngineIndex() const { return machine_->engineIndex; }
+void TSpecEmu::SetEngineIndex(int engineIndex) { machine_->engineIndex = engineIndex; }
+
+}  // namespace trillix

@@ -1,0 +1,95 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "machine/EngineImage.h"
+#include "machine/FrameTiming.h"
+#include "machine/Z80Registers.h"
+
+namespace trillix {
+
+using FrameSamples = std::span<const std::uint8_t, kSamplesPerFrame>;
+
+// An emulator event: a plain callback with the context pointer it was assigned with.
+struct TEmuEvent {
+  void (*handler)(void* context) = nullptr;
+  void* context = nullptr;
+  void operator()() const {
+    if (handler) handler(context);
+  }
+};
+
+// The emulated 48K Spectrum: Z80, 64 KB memory (0x0000-0x3FFF write protected for the
+// processor), the beeper on even ports, a 50 Hz frame with the maskable interrupt at its
+// end, and a sampler that turns each frame into 882 unsigned 8-bit samples at 44100 Hz.
+class TSpecEmu {
+ public:
+  TSpecEmu();
+  ~TSpecEmu();
+  TSpecEmu(const TSpecEmu&) = delete;
+  TSpecEmu& operator=(const TSpecEmu&) = delete;
+
+  // Processor state; set PC and SP here before the first Run.
+  Z80Registers& Regs();
+  const Z80Registers& Regs() const;
+
+  // Raw memory access for loaders and tests; Poke writes anywhere, ROM area included.
+  std::uint8_t Peek(std::uint16_t address) const;
+  void Poke(std::uint16_t address, std::uint8_t value);
+  std::array<std::uint8_t, 0x10000>& Memory();
+  const std::array<std::uint8_t, 0x10000>& Memory() const;
+
+  // With toFrameEnd, runs until the frame's T-states are used up and then ends the frame
+  // (interrupt, samples to the sink or the WAV capture); otherwise runs one instruction,
+  // or only the end of the frame when its T-states are already used up.
+  void Run(bool toFrameEnd);
+
+  // Events, fired synchronously before the instruction at the loaded image's hooks.
+  // A handler must not call Run.
+  TEmuEvent OnPatternStart;
+  TEmuEvent OnTick;
+
+  // Receives the 882 samples of each finished frame unless WAV capture is on. Real-time
+  // playback queues them on the sound device and paces itself there.
+  using FrameSink = std::function<void(FrameSamples)>;
+  void SetFrameSink(FrameSink sink);
+  // The samples of the frame finished last (with volume, or without it while capturing).
+  FrameSamples LastFrame() const;
+
+  // Percentage 0-100; other values are ignored.
+  void SetVolume(int percent);
+  int Volume() const;
+  std::uint8_t BeeperLevel() const;  // 128 low, 159 high
+  // Forgets the samples gathered so far in this frame: the rest of the frame is sampled
+  // from the start of its block, and what is not reached stays silent.
+  void ClearSampleBuffer();
+
+  // Starts writing frames to a WAV file (closing any capture still open); an empty name
+  // switches capture off. Returns false, with capture off and the name cleared, when the
+  // file cannot be created.
+  bool StartWavCapture(const std::string& fileName);
+  // Fills in the header's size fields and closes the file; false if writing failed.
+  bool FinishWavCapture();
+  bool WavCaptureActive() const;
+  const std::string& WavCaptureFileName() const;
+  std::uint32_t WavBytesWritten() const;
+
+  // The song position the Savage channel-start hook applies (0: none).
+  void SetStartPosition(int position);
+  int StartPosition() const;
+
+  // Copies the image, installs its hooks and remembers the index.
+  void LoadEngineImage(const EngineImage& image, int engineIndex);
+  int EngineIndex() const;
+  void SetEngineIndex(int engineIndex);  // keeps memory and hooks as they are
+
+ private:
+  struct Machine;
+  std::unique_ptr<Machine> machine_;
+};
+
+}  // namespace trillix

@@ -1,0 +1,827 @@
+#pragma once
+#include <cstdint>
+#include <utility>
+
+#include "machine/Z80Flags.h"
+#include "machine/Z80Registers.h"
+
+namespace trillix {
+
+// A complete Z80 interpreter: every documented and undocumented opcode, exact flags
+// (bits 3 and 5 included), R, IFF1/IFF2, IM 0/1/2, HALT and Zilog T-state counts. Each instruction subtracts its T-states from regs.countdown.
+//
+// The memory and ports come from Bus, held by value so that accesses inline:
+//   std::uint8_t Read(std::uint16_t address);
+//   void Write(std::uint16_t address, std::uint8_t value);
+//   std::uint8_t In(std::uint16_t port);
+//   void Out(std::uint16_t port, std::uint8_t value);
+// Out is called before the instruction's T-states are charged, so regs.countdown then
+// still holds the value from the start of the instruction.
+template <class Bus>
+class Z80Core {
+ public:
+  Bus bus;
+  Z80Registers regs;
+
+  explicit Z80Core(Bus b) : bus(std::move(b)) {}
+
+  // Executes one instruction (prefixes included). While halted, repeats the HALT.
+  void Step() {
+    const std::uint8_t op = FetchOpcode();
+    ExecMain<kHL>(op);
+  }
+
+  // Requests the maskable interrupt; returns the T-states its acknowledge took, 0 when
+  // interrupts are disabled. The data bus reads 0xFF, so IM 0 acts as RST 38h.
+  int Interrupt() {
+    if (!regs.iff1) return 0;
+    if (regs.halted) {
+      regs.halted = false;
+      ++regs.pc;
+    }
+    regs.iff1 = regs.iff2 = false;
+    ++regs.r;
+    Push(regs.pc);
+    if (regs.im == 2) {
+      const std::uint16_t vector = static_cast<std::uint16_t>(regs.i << 8 | 0xFF);
+      regs.pc = Read16(vector);
+      Tick(19);
+      return 19;
+    }
+    regs.pc = 0x0038;
+    Tick(13);
+    return 13;
+  }
+
+ private:
+  enum IndexMode { kHL, kIX, kIY };
+  using Reg8 = std::uint8_t Z80Registers::*;
+  static constexpr Reg8 kRegs[8] = {&Z80Registers::b, &Z80Registers::c, &Z80Registers::d,
+                                    &Z80Registers::e, &Z80Registers::h, &Z80Registers::l,
+                                    nullptr,           &Z80Registers::a};
+  static constexpr const z80::FlagTables& kT = z80::kFlagTables;
+
+  // ---- basic access ---------------------------------------------------------------
+
+  void Tick(int tstates) { regs.countdown -= tstates; }
+  std::uint8_t Read(std::uint16_t address) { return bus.Read(address); }
+  void Write(std::uint16_t address, std::uint8_t value) { bus.Write(address, value); }
+  std::uint16_t Read16(std::uint16_t address) {
+    const std::uint8_t lo = Read(address);
+    return static_cast<std::uint16_t>(Read(static_cast<std::uint16_t>(address + 1)) << 8 | lo);
+  }
+  void Write16(std::uint16_t address, std::uint16_t value) {
+    Write(address, static_cast<std::uint8_t>(value));
+    Write(static_cast<std::uint16_t>(address + 1), static_cast<std::uint8_t>(value >> 8));
+  }
+  std::uint8_t FetchOpcode() {
+    ++regs.r;
+    return Read(regs.pc++);
+  }
+  std::uint8_t Fetch() { return Read(regs.pc++); }
+  std::uint16_t Fetch16() {
+    const std::uint16_t v = Read16(regs.pc);
+    regs.pc += 2;
+    return v;
+  }
+  void Push(std::uint16_t value) {
+    regs.sp -= 2;
+    Write16(regs.sp, value);
+  }
+  std::uint16_t Pop() {
+    const std::uint16_t v = Read16(regs.sp);
+    regs.sp += 2;
+    return v;
+  }
+
+  // ---- register selection by opcode field -----------------------------------------
+
+  template <int n, IndexMode X>
+  std::uint8_t& R8() {
+    if constexpr (n == 0) return regs.b;
+    else if constexpr (n == 1) return regs.c;
+    else if constexpr (n == 2) return regs.d;
+    else if constexpr (n == 3) return regs.e;
+    else if constexpr (n == 4) return X == kHL ? regs.h : X == kIX ? regs.ixh : regs.iyh;
+    else if constexpr (n == 5) return X == kHL ? regs.l : X == kIX ? regs.ixl : regs.iyl;
+    else {
+      static_assert(n == 7);
+      return regs.a;
+    }
+  }
+
+  template <IndexMode X>
+  std::uint16_t Index() const {
+    return X == kHL ? regs.HL() : X == kIX ? regs.IX() : regs.IY();
+  }
+  template <IndexMode X>
+  void SetIndex(std::uint16_t v) {
+    if constexpr (X == kHL) regs.SetHL(v);
+    else if constexpr (X == kIX) regs.SetIX(v);
+    else regs.SetIY(v);
+  }
+
+  // Register pairs BC, DE, HL (or the index), SP.
+  template <int p, IndexMode X>
+  std::uint16_t RP() const {
+    if constexpr (p == 0) return regs.BC();
+    else if constexpr (p == 1) return regs.DE();
+    else if constexpr (p == 2) return Index<X>();
+    else return regs.sp;
+  }
+  template <int p, IndexMode X>
+  void SetRP(std::uint16_t v) {
+    if constexpr (p == 0) regs.SetBC(v);
+    else if constexpr (p == 1) regs.SetDE(v);
+    else if constexpr (p == 2) SetIndex<X>(v);
+    else regs.sp = v;
+  }
+  // The same with AF in place of SP (PUSH and POP).
+  template <int p, IndexMode X>
+  std::uint16_t RP2() const {
+    if constexpr (p == 3) return regs.AF();
+    else return RP<p, X>();
+  }
+  template <int p, IndexMode X>
+  void SetRP2(std::uint16_t v) {
+    if constexpr (p == 3) regs.SetAF(v);
+    else SetRP<p, X>(v);
+  }
+
+  std::uint16_t RuntimeRP(int p) const {
+    switch (p) {
+      case 0: return regs.BC();
+      case 1: return regs.DE();
+      case 2: return regs.HL();
+      default: return regs.sp;
+    }
+  }
+  void SetRuntimeRP(int p, std::uint16_t v) {
+    switch (p) {
+      case 0: regs.SetBC(v); break;
+      case 1: regs.SetDE(v); break;
+      case 2: regs.SetHL(v); break;
+      default: regs.sp = v; break;
+    }
+  }
+
+  // The address of the (HL) operand: HL itself, or the index plus a fetched displacement.
+  template <IndexMode X>
+  std::uint16_t OperandAddress() {
+    if constexpr (X == kHL) {
+      return regs.HL();
+    } else {
+      const auto d = static_cast<std::int8_t>(Fetch());
+      return static_cast<std::uint16_t>(Index<X>() + d);
+    }
+  }
+
+  // Condition codes NZ Z NC C PO PE P M.
+  bool Condition(int cc) const {
+    switch (cc) {
+      case 0: return !(regs.f & z80::kFlagZ);
+      case 1: return regs.f & z80::kFlagZ;
+      case 2: return !(regs.f & z80::kFlagC);
+      case 3: return regs.f & z80::kFlagC;
+      case 4: return !(regs.f & z80::kFlagPV);
+      case 5: return regs.f & z80::kFlagPV;
+      case 6: return !(regs.f & z80::kFlagS);
+      default: return regs.f & z80::kFlagS;
+    }
+  }
+
+  // ---- arithmetic and logic -------------------------------------------------------
+
+  void Add8(std::uint8_t v, int carry) {
+    const unsigned a = regs.a;
+    const unsigned sum = a + v + carry;
+    const auto r = static_cast<std::uint8_t>(sum);
+    regs.f = static_cast<std::uint8_t>(kT.sz53[r] | ((sum >> 8) & z80::kFlagC) |
+                                       ((a ^ v ^ r) & z80::kFlagH) |
+                                       ((~(a ^ v) & (a ^ r) & 0x80) ? z80::kFlagPV : 0));
+    regs.a = r;
+  }
+  // Subtraction flags; CP takes bits 3 and 5 from the operand, SUB and SBC from the result.
+  std::uint8_t Sub8Flags(std::uint8_t v, int carry, bool compare) {
+    const unsigned a = regs.a;
+    const unsigned diff = a - v - carry;
+    const auto r = static_cast<std::uint8_t>(diff);
+    const std::uint8_t bits35 = (compare ? v : r) & z80::kFlags35;
+    regs.f = static_cast<std::uint8_t>((r & z80::kFlagS) | (r == 0 ? z80::kFlagZ : 0) | bits35 |
+                                       ((diff >> 8) & z80::kFlagC) | z80::kFlagN |
+                                       ((a ^ v ^ r) & z80::kFlagH) |
+                                       (((a ^ v) & (a ^ r) & 0x80) ? z80::kFlagPV : 0));
+    return r;
+  }
+
+  template <int op>
+  void Alu(std::uint8_t v) {
+    const int carry = regs.f & z80::kFlagC;
+    if constexpr (op == 0) Add8(v, 0);
+    else if constexpr (op == 1) Add8(v, carry);
+    else if constexpr (op == 2) regs.a = Sub8Flags(v, 0, false);
+    else if constexpr (op == 3) regs.a = Sub8Flags(v, carry, false);
+    else if constexpr (op == 4) {
+      regs.a &= v;
+      regs.f = kT.sz53p[regs.a] | z80::kFlagH;
+    } else if constexpr (op == 5) {
+      regs.a ^= v;
+      regs.f = kT.sz53p[regs.a];
+    } else if constexpr (op == 6) {
+      regs.a |= v;
+      regs.f = kT.sz53p[regs.a];
+    } else {
+      Sub8Flags(v, 0, true);
+    }
+  }
+
+  std::uint8_t Inc8(std::uint8_t v) {
+    const auto r = static_cast<std::uint8_t>(v + 1);
+    regs.f = static_cast<std::uint8_t>((regs.f & z80::kFlagC) | kT.sz53[r] |
+                                       (r == 0x80 ? z80::kFlagPV : 0) |
+                                       ((r & 0x0F) == 0 ? z80::kFlagH : 0));
+    return r;
+  }
+  std::uint8_t Dec8(std::uint8_t v) {
+    const auto r = static_cast<std::uint8_t>(v - 1);
+    regs.f = static_cast<std::uint8_t>((regs.f & z80::kFlagC) | z80::kFlagN | kT.sz53[r] |
+                                       (v == 0x80 ? z80::kFlagPV : 0) |
+                                       ((v & 0x0F) == 0 ? z80::kFlagH : 0));
+    return r;
+  }
+
+  std::uint16_t Add16(std::uint16_t x, std::uint16_t y) {
+    const unsigned sum = static_cast<unsigned>(x) + y;
+    regs.f = static_cast<std::uint8_t>(
+        (regs.f & (z80::kFlagS | z80::kFlagZ | z80::kFlagPV)) | ((sum >> 16) & z80::kFlagC) |
+        ((sum >> 8) & z80::kFlags35) | (((x ^ y ^ sum) >> 8) & z80::kFlagH));
+    return static_cast<std::uint16_t>(sum);
+  }
+  void Adc16(std::uint16_t v) {
+    const unsigned hl = regs.HL();
+    const unsigned sum = hl + v + (regs.f & z80::kFlagC);
+    const auto r = static_cast<std::uint16_t>(sum);
+    regs.f = static_cast<std::uint8_t>(
+        ((sum >> 16) & z80::kFlagC) | ((r >> 8) & (z80::kFlagS | z80::kFlags35)) |
+        (r == 0 ? z80::kFlagZ : 0) | (((hl ^ v ^ sum) >> 8) & z80::kFlagH) |
+        ((~(hl ^ v) & (hl ^ sum) & 0x8000) ? z80::kFlagPV : 0));
+    regs.SetHL(r);
+  }
+  void Sbc16(std::uint16_t v) {
+    const unsigned hl = regs.HL();
+    const unsigned diff = hl - v - (regs.f & z80::kFlagC);
+    const auto r = static_cast<std::uint16_t>(diff);
+    regs.f = static_cast<std::uint8_t>(
+        ((diff >> 16) & z80::kFlagC) | z80::kFlagN | ((r >> 8) & (z80::kFlagS | z80::kFlags35)) |
+        (r == 0 ? z80::kFlagZ : 0) | (((hl ^ v ^ diff) >> 8) & z80::kFlagH) |
+        (((hl ^ v) & (hl ^ diff) & 0x8000) ? z80::kFlagPV : 0));
+    regs.SetHL(r);
+  }
+
+  // The CB-group rotates and shifts: RLC RRC RL RR SLA SRA SLL SRL.
+  std::uint8_t Shift(int op, std::uint8_t v) {
+    std::uint8_t r = 0;
+    std::uint8_t carry = 0;
+    switch (op) {
+      case 0: carry = v >> 7; r = static_cast<std::uint8_t>(v << 1 | carry); break;
+      case 1: carry = v & 1; r = static_cast<std::uint8_t>(v >> 1 | carry << 7); break;
+      case 2: carry = v >> 7; r = static_cast<std::uint8_t>(v << 1 | (regs.f & z80::kFlagC)); break;
+      case 3: carry = v & 1; r = static_cast<std::uint8_t>(v >> 1 | (regs.f & z80::kFlagC) << 7); break;
+      case 4: carry = v >> 7; r = static_cast<std::uint8_t>(v << 1); break;
+      case 5: carry = v & 1; r = static_cast<std::uint8_t>((v >> 1) | (v & 0x80)); break;
+      case 6: carry = v >> 7; r = static_cast<std::uint8_t>(v << 1 | 1); break;
+      default: carry = v & 1; r = static_cast<std::uint8_t>(v >> 1); break;
+    }
+    regs.f = kT.sz53p[r] | carry;
+    return r;
+  }
+
+  // BIT b: bits 3 and 5 come from `bits35`, which depends on the addressing form.
+  void Bit(int bit, std::uint8_t v, std::uint8_t bits35) {
+    const std::uint8_t tested = v & (1u << bit);
+    regs.f = static_cast<std::uint8_t>((regs.f & z80::kFlagC) | z80::kFlagH |
+                                       (bits35 & z80::kFlags35) |
+                                       (tested ? 0 : (z80::kFlagZ | z80::kFlagPV)) |
+                                       (tested & z80::kFlagS));
+  }
+
+  // The accumulator rotates RLCA RRCA RLA RRA: S, Z and P/V kept.
+  template <int op>
+  void RotateA() {
+    const std::uint8_t a = regs.a;
+    std::uint8_t carry;
+    if constexpr (op == 0) { carry = a >> 7; regs.a = static_cast<std::uint8_t>(a << 1 | carry); }
+    else if constexpr (op == 1) { carry = a & 1; regs.a = static_cast<std::uint8_t>(a >> 1 | carry << 7); }
+    else if constexpr (op == 2) { carry = a >> 7; regs.a = static_cast<std::uint8_t>(a << 1 | (regs.f & z80::kFlagC)); }
+    else { carry = a & 1; regs.a = static_cast<std::uint8_t>(a >> 1 | (regs.f & z80::kFlagC) << 7); }
+    regs.f = static_cast<std::uint8_t>((regs.f & (z80::kFlagS | z80::kFlagZ | z80::kFlagPV)) |
+                                       (regs.a & z80::kFlags35) | carry);
+  }
+
+  void Daa() {
+    std::uint8_t correction = 0;
+    int carry = regs.f & z80::kFlagC;
+    if ((regs.f & z80::kFlagH) || (regs.a & 0x0F) > 9) correction = 0x06;
+    if (carry || regs.a > 0x99) {
+      correction |= 0x60;
+      carry = z80::kFlagC;
+    }
+    if (regs.f & z80::kFlagN) regs.a = Sub8Flags(correction, 0, false);
+    else Add8(correction, 0);
+    regs.f = static_cast<std::uint8_t>((regs.f & ~(z80::kFlagC | z80::kFlagPV)) | carry |
+                                       kT.parity[regs.a]);
+  }
+
+  // ---- unprefixed opcodes, also under DD/FD ----------------------------------------
+
+  template <std::uint8_t op, IndexMode X>
+  void Main() {
+    constexpr int x = op >> 6, y = (op >> 3) & 7, z = op & 7, p = y >> 1, q = y & 1;
+    constexpr bool indexed = X != kHL;
+    // Extra T-states of an (ii+d) operand over (HL), on top of the prefix's 4.
+    constexpr int displaced = indexed ? 8 : 0;
+    if constexpr (x == 1) {
+      if constexpr (op == 0x76) {  // HALT: PC stays on it until an interrupt
+        regs.halted = true;
+        --regs.pc;
+        Tick(4);
+      } else if constexpr (z == 6) {  // LD r,(HL) / LD r,(ii+d): r is never an index half
+        const std::uint16_t address = OperandAddress<X>();
+        R8<y, kHL>() = Read(address);
+        Tick(7 + displaced);
+      } else if constexpr (y == 6) {  // LD (HL),r / LD (ii+d),r
+        const std::uint16_t address = OperandAddress<X>();
+        Write(address, R8<z, kHL>());
+        Tick(7 + displaced);
+      } else {
+        R8<y, X>() = R8<z, X>();
+        Tick(4);
+      }
+    } else if constexpr (x == 2) {
+      if constexpr (z == 6) {
+        Alu<y>(Read(OperandAddress<X>()));
+        Tick(7 + displaced);
+      } else {
+        Alu<y>(R8<z, X>());
+        Tick(4);
+      }
+    } else if constexpr (x == 0) {
+      if constexpr (z == 0) {
+        if constexpr (y == 0) {
+          Tick(4);  // NOP
+        } else if constexpr (y == 1) {
+          const std::uint16_t af = regs.AF();
+          regs.SetAF(regs.af2);
+          regs.af2 = af;
+          Tick(4);
+        } else if constexpr (y == 2) {  // DJNZ
+          const auto d = static_cast<std::int8_t>(Fetch());
+          if (--regs.b) {
+            regs.pc = static_cast<std::uint16_t>(regs.pc + d);
+            Tick(13);
+          } else {
+            Tick(8);
+          }
+        } else {  // JR e and JR cc,e
+          const auto d = static_cast<std::int8_t>(Fetch());
+          if (y == 3 || Condition(y - 4)) {
+            regs.pc = static_cast<std::uint16_t>(regs.pc + d);
+            Tick(12);
+          } else {
+            Tick(7);
+          }
+        }
+      } else if constexpr (z == 1) {
+        if constexpr (q == 0) {
+          SetRP<p, X>(Fetch16());
+          Tick(10);
+        } else {
+          SetIndex<X>(Add16(Index<X>(), RP<p, X>()));
+          Tick(11);
+        }
+      } else if constexpr (z == 2) {
+        if constexpr (p < 2) {  // LD (BC),A  LD A,(BC)  LD (DE),A  LD A,(DE)
+          const std::uint16_t address = RP<p, kHL>();
+          if constexpr (q == 0) {
+            Write(address, regs.a);
+          } else {
+            regs.a = Read(address);
+          }
+          Tick(7);
+        } else {
+          const std::uint16_t address = Fetch16();
+          if constexpr (y == 4) {
+            Write16(address, Index<X>());
+            Tick(16);
+          } else if constexpr (y == 5) {
+            SetIndex<X>(Read16(address));
+            Tick(16);
+          } else if constexpr (y == 6) {
+            Write(address, regs.a);
+            Tick(13);
+          } else {
+            regs.a = Read(address);
+            Tick(13);
+          }
+        }
+      } else if constexpr (z == 3) {
+        SetRP<p, X>(static_cast<std::uint16_t>(RP<p, X>() + (q == 0 ? 1 : -1)));
+        Tick(6);
+      } else if constexpr (z == 4 || z == 5) {  // INC r / DEC r
+        if constexpr (y == 6) {
+          const std::uint16_t address = OperandAddress<X>();
+          const std::uint8_t v = Read(address);
+          Write(address, z == 4 ? Inc8(v) : Dec8(v));
+          Tick(11 + displaced);
+        } else {
+          std::uint8_t& r = R8<y, X>();
+          r = z == 4 ? Inc8(r) : Dec8(r);
+          Tick(4);
+        }
+      } else if constexpr (z == 6) {  // LD r,n
+        if constexpr (y == 6) {
+          const std::uint16_t address = OperandAddress<X>();
+          Write(address, Fetch());
+          Tick(indexed ? 15 : 10);
+        } else {
+          R8<y, X>() = Fetch();
+          Tick(7);
+        }
+      } else {  // z == 7
+        if constexpr (y < 4) {
+          RotateA<y>();
+        } else if constexpr (y == 4) {
+          Daa();
+        } else if constexpr (y == 5) {  // CPL
+          regs.a = static_cast<std::uint8_t>(~regs.a);
+          regs.f = static_cast<std::uint8_t>(
+              (regs.f & (z80::kFlagS | z80::kFlagZ | z80::kFlagPV | z80::kFlagC)) |
+              (regs.a & z80::kFlags35) | z80::kFlagH | z80::kFlagN);
+        } else if constexpr (y == 6) {  // SCF
+          regs.f = static_cast<std::uint8_t>(
+              (regs.f & (z80::kFlagS | z80::kFlagZ | z80::kFlagPV)) |
+              (regs.a & z80::kFlags35) | z80::kFlagC);
+        } else {  // CCF
+          regs.f = static_cast<std::uint8_t>(
+              (regs.f & (z80::kFlagS | z80::kFlagZ | z80::kFlagPV)) |
+              (regs.a & z80::kFlags35) |
+              ((regs.f & z80::kFlagC) ? z80::kFlagH : z80::kFlagC));
+        }
+        Tick(4);
+      }
+    } else {  // x == 3
+      if constexpr (z == 0) {  // RET cc
+        if (Condition(y)) {
+          regs.pc = Pop();
+          Tick(11);
+        } else {
+          Tick(5);
+        }
+      } else if constexpr (z == 1) {
+        if constexpr (q == 0) {
+          SetRP2<p, X>(Pop());
+          Tick(10);
+        } else if constexpr (p == 0) {  // RET
+          regs.pc = Pop();
+          Tick(10);
+        } else if constexpr (p == 1) {  // EXX
+          const std::uint16_t bc = regs.BC(), de = regs.DE(), hl = regs.HL();
+          regs.SetBC(regs.bc2);
+          regs.SetDE(regs.de2);
+          regs.SetHL(regs.hl2);
+          regs.bc2 = bc;
+          regs.de2 = de;
+          regs.hl2 = hl;
+          Tick(4);
+        } else if constexpr (p == 2) {  // JP (HL)
+          regs.pc = Index<X>();
+          Tick(4);
+        } else {  // LD SP,HL
+          regs.sp = Index<X>();
+          Tick(6);
+        }
+      } else if constexpr (z == 2) {  // JP cc,nn
+        const std::uint16_t target = Fetch16();
+        if (Condition(y)) regs.pc = target;
+        Tick(10);
+      } else if constexpr (z == 3) {
+        if constexpr (y == 0) {  // JP nn
+          regs.pc = Fetch16();
+          Tick(10);
+        } else if constexpr (y == 1) {
+          if constexpr (indexed) ExecIndexedCB(Index<X>());
+          else ExecCB();
+        } else if constexpr (y == 2) {  // OUT (n),A
+          const std::uint8_t n = Fetch();
+          bus.Out(static_cast<std::uint16_t>(regs.a << 8 | n), regs.a);
+          Tick(11);
+        } else if constexpr (y == 3) {  // IN A,(n)
+          const auto port = static_cast<std::uint16_t>(regs.a << 8 | Fetch());
+          regs.a = bus.In(port);
+          Tick(11);
+        } else if constexpr (y == 4) {  // EX (SP),HL
+          const std::uint16_t v = Read16(regs.sp);
+          Write16(regs.sp, Index<X>());
+          SetIndex<X>(v);
+          Tick(19);
+        } else if constexpr (y == 5) {  // EX DE,HL (never the index)
+          const std::uint16_t de = regs.DE();
+          regs.SetDE(regs.HL());
+          regs.SetHL(de);
+          Tick(4);
+        } else if constexpr (y == 6) {  // DI
+          regs.iff1 = regs.iff2 = false;
+          Tick(4);
+        } else {  // EI
+          regs.iff1 = regs.iff2 = true;
+          Tick(4);
+        }
+      } else if constexpr (z == 4) {  // CALL cc,nn
+        const std::uint16_t target = Fetch16();
+        if (Condition(y)) {
+          Push(regs.pc);
+          regs.pc = target;
+          Tick(17);
+        } else {
+          Tick(10);
+        }
+      } else if constexpr (z == 5) {
+        if constexpr (q == 0) {
+          Push(RP2<p, X>());
+          Tick(11);
+        } else if constexpr (p == 0) {  // CALL nn
+          const std::uint16_t target = Fetch16();
+          Push(regs.pc);
+          regs.pc = target;
+          Tick(17);
+        } else if constexpr (p == 2) {
+          ExecED();
+        } else {
+          ExecIndexPrefix(op);
+        }
+      } else if constexpr (z == 6) {
+        Alu<y>(Fetch());
+        Tick(7);
+      } else {  // RST
+        Push(regs.pc);
+        regs.pc = static_cast<std::uint16_t>(y * 8);
+        Tick(11);
+      }
+    }
+  }
+
+  // Dispatches an opcode to its compile-time specialised handler.
+  template <IndexMode X>
+  void ExecMain(std::uint8_t op) {
+    switch (op) {
+#define TRILLIX_Z80_CASE(n) \
+  case n: Main<n, X>(); break;
+#define TRILLIX_Z80_CASE4(n) \
+  TRILLIX_Z80_CASE(n) TRILLIX_Z80_CASE(n + 1) TRILLIX_Z80_CASE(n + 2) TRILLIX_Z80_CASE(n + 3)
+#define TRILLIX_Z80_CASE16(n) \
+  TRILLIX_Z80_CASE4(n) TRILLIX_Z80_CASE4(n + 4) TRILLIX_Z80_CASE4(n + 8) TRILLIX_Z80_CASE4(n + 12)
+#define TRILLIX_Z80_CASE64(n)                                                    \
+  TRILLIX_Z80_CASE16(n) TRILLIX_Z80_CASE16(n + 16) TRILLIX_Z80_CASE16(n + 32) \
+  TRILLIX_Z80_CASE16(n + 48)
+      TRILLIX_Z80_CASE64(0x00)
+      TRILLIX_Z80_CASE64(0x40)
+      TRILLIX_Z80_CASE64(0x80)
+      TRILLIX_Z80_CASE64(0xC0)
+#undef TRILLIX_Z80_CASE64
+#undef TRILLIX_Z80_CASE16
+#undef TRILLIX_Z80_CASE4
+#undef TRILLIX_Z80_CASE
+    }
+  }
+
+  // DD and FD: each prefix costs 4 T-states; the last one of a run selects IX or IY.
+  void ExecIndexPrefix(std::uint8_t prefix) {
+    std::uint8_t op;
+    for (;;) {
+      Tick(4);
+      op = FetchOpcode();
+      if (op != 0xDD && op != 0xFD) break;
+      prefix = op;
+    }
+    if (prefix == 0xDD) ExecMain<kIX>(op);
+    else ExecMain<kIY>(op);
+  }
+
+  // ---- CB prefix ------------------------------------------------------------------
+
+  void ExecCB() {
+    const std::uint8_t op = FetchOpcode();
+    const int x = op >> 6, y = (op >> 3) & 7, z = op & 7;
+    if (z == 6) {
+      const std::uint16_t address = regs.HL();
+      const std::uint8_t v = Read(address);
+      if (x == 1) {
+        Bit(y, v, v);
+        Tick(12);
+        return;
+      }
+      Write(address, BitOperation(x, y, v));
+      Tick(15);
+      return;
+    }
+    std::uint8_t& r = regs.*kRegs[z];
+    if (x == 1) Bit(y, r, r);
+    else r = BitOperation(x, y, r);
+    Tick(8);
+  }
+
+  // Shift (x 0), RES (x 2) or SET (x 3).
+  std::uint8_t BitOperation(int x, int y, std::uint8_t v) {
+    if (x == 0) return Shift(y, v);
+    if (x == 2) return static_cast<std::uint8_t>(v & ~(1u << y));
+    return static_cast<std::uint8_t>(v | (1u << y));
+  }
+
+  // DD CB d op / FD CB d op: the operation works on (ii+d); outside BIT the result is
+  // also copied to the register the low three bits name (unless that is 6).
+  void ExecIndexedCB(std::uint16_t index) {
+    const auto d = static_cast<std::int8_t>(Fetch());
+    const auto address = static_cast<std::uint16_t>(index + d);
+    const std::uint8_t op = Fetch();
+    const int x = op >> 6, y = (op >> 3) & 7, z = op & 7;
+    const std::uint8_t v = Read(address);
+    if (x == 1) {
+      Bit(y, v, static_cast<std::uint8_t>(address >> 8));
+      Tick(16);
+      return;
+    }
+    const std::uint8_t r = BitOperation(x, y, v);
+    Write(address, r);
+    if (z != 6) regs.*kRegs[z] = r;
+    Tick(19);
+  }
+
+  // ---- ED prefix ------------------------------------------------------------------
+
+  void ExecED() {
+    const std::uint8_t op = FetchOpcode();
+    const int x = op >> 6, y = (op >> 3) & 7, z = op & 7, p = y >> 1, q = y & 1;
+    if (x == 1) {
+      switch (z) {
+        case 0: {  // IN r,(C); ED 70 only sets the flags
+          const std::uint16_t port = regs.BC();
+          const std::uint8_t v = bus.In(port);
+          regs.f = (regs.f & z80::kFlagC) | kT.sz53p[v];
+          if (y != 6) regs.*kRegs[y] = v;
+          Tick(12);
+          return;
+        }
+        case 1: {  // OUT (C),r; ED 71 outputs 0
+          const std::uint16_t port = regs.BC();
+          bus.Out(port, y == 6 ? 0 : regs.*kRegs[y]);
+          Tick(12);
+          return;
+        }
+        case 2:
+          if (q == 0) Sbc16(RuntimeRP(p));
+          else Adc16(RuntimeRP(p));
+          Tick(15);
+          return;
+        case 3: {
+          const std::uint16_t address = Fetch16();
+          if (q == 0) Write16(address, RuntimeRP(p));
+          else SetRuntimeRP(p, Read16(address));
+          Tick(20);
+          return;
+        }
+        case 4: {  // NEG
+          const std::uint8_t v = regs.a;
+          regs.a = 0;
+          regs.a = Sub8Flags(v, 0, false);
+          Tick(8);
+          return;
+        }
+        case 5:  // RETN and RETI
+          regs.iff1 = regs.iff2;
+          regs.pc = Pop();
+          Tick(14);
+          return;
+        case 6: {
+          static constexpr std::uint8_t kModes[4] = {0, 0, 1, 2};
+          regs.im = kModes[y & 3];
+          Tick(8);
+          return;
+        }
+        default:
+          ExecEDMisc(y);
+          return;
+      }
+    }
+    if (x == 2 && y >= 4 && z <= 3) {
+      ExecBlock(y, z);
+      return;
+    }
+    Tick(8);  // the remaining ED opcodes do nothing
+  }
+
+  void ExecEDMisc(int y) {
+    switch (y) {
+      case 0: regs.i = regs.a; Tick(9); return;
+      case 1: regs.SetR(regs.a); Tick(9); return;
+      case 2:
+      case 3:  // LD A,I and LD A,R: P/V shows IFF2
+        regs.a = y == 2 ? regs.i : regs.R();
+        regs.f = static_cast<std::uint8_t>((regs.f & z80::kFlagC) | kT.sz53[regs.a] |
+                                           (regs.iff2 ? z80::kFlagPV : 0));
+        Tick(9);
+        return;
+      case 4:
+      case 5: {  // RRD and RLD
+        const std::uint16_t hl = regs.HL();
+        const std::uint8_t v = Read(hl);
+        std::uint8_t stored;
+        if (y == 4) {
+          stored = static_cast<std::uint8_t>((regs.a << 4) | (v >> 4));
+          regs.a = static_cast<std::uint8_t>((regs.a & 0xF0) | (v & 0x0F));
+        } else {
+          stored = static_cast<std::uint8_t>((v << 4) | (regs.a & 0x0F));
+          regs.a = static_cast<std::uint8_t>((regs.a & 0xF0) | (v >> 4));
+        }
+        Write(hl, stored);
+        regs.f = (regs.f & z80::kFlagC) | kT.sz53p[regs.a];
+        Tick(18);
+        return;
+      }
+      default:
+        Tick(8);
+        return;
+    }
+  }
+
+  // LDI/LDD/LDIR/LDDR, CPI..., INI..., OUTI...: y 4 increment, 5 decrement, 6 and 7 the
+  // repeating forms; z selects load, compare, input or output.
+  void ExecBlock(int y, int z) {
+    const int step = (y & 1) ? -1 : 1;
+    const bool repeat = y >= 6;
+    const std::uint16_t hl = regs.HL();
+    bool again = false;
+    switch (z) {
+      case 0: {
+        const std::uint8_t v = Read(hl);
+        Write(regs.DE(), v);
+        regs.SetHL(static_cast<std::uint16_t>(hl + step));
+        regs.SetDE(static_cast<std::uint16_t>(regs.DE() + step));
+        regs.SetBC(static_cast<std::uint16_t>(regs.BC() - 1));
+        const std::uint8_t n = static_cast<std::uint8_t>(v + regs.a);
+        regs.f = static_cast<std::uint8_t>(
+            (regs.f & (z80::kFlagS | z80::kFlagZ | z80::kFlagC)) |
+            (regs.BC() ? z80::kFlagPV : 0) | (n & z80::kFlag3) | ((n & 0x02) ? z80::kFlag5 : 0));
+        again = repeat && regs.BC() != 0;
+        break;
+      }
+      case 1: {
+        const std::uint8_t v = Read(hl);
+        const std::uint8_t carry = regs.f & z80::kFlagC;
+        const std::uint8_t r = Sub8Flags(v, 0, false);
+        regs.SetHL(static_cast<std::uint16_t>(hl + step));
+        regs.SetBC(static_cast<std::uint16_t>(regs.BC() - 1));
+        const auto n = static_cast<std::uint8_t>(r - ((regs.f & z80::kFlagH) ? 1 : 0));
+        regs.f = static_cast<std::uint8_t>(
+            (regs.f & (z80::kFlagS | z80::kFlagZ | z80::kFlagH)) | z80::kFlagN | carry |
+            (regs.BC() ? z80::kFlagPV : 0) | (n & z80::kFlag3) | ((n & 0x02) ? z80::kFlag5 : 0));
+        again = repeat && regs.BC() != 0 && r != 0;
+        break;
+      }
+      case 2: {
+        const std::uint16_t port = regs.BC();
+        const std::uint8_t v = bus.In(port);
+        Write(hl, v);
+        --regs.b;
+        regs.SetHL(static_cast<std::uint16_t>(hl + step));
+        BlockIOFlags(v, static_cast<unsigned>(static_cast<std::uint8_t>(regs.c + step)));
+        again = repeat && regs.b != 0;
+        break;
+      }
+      default: {
+        const std::uint8_t v = Read(hl);
+        --regs.b;
+        const std::uint16_t port = regs.BC();
+        bus.Out(port, v);
+        regs.SetHL(static_cast<std::uint16_t>(hl + step));
+        BlockIOFlags(v, regs.l);
+        again = repeat && regs.b != 0;
+        break;
+      }
+    }
+    if (again) {
+      regs.pc -= 2;
+      Tick(21);
+    } else {
+      Tick(16);
+    }
+  }
+
+  void BlockIOFlags(std::uint8_t v, unsigned addend) {
+    const unsigned k = v + addend;
+    regs.f = static_cast<std::uint8_t>(((v & 0x80) ? z80::kFlagN : 0) |
+                                       (k > 0xFF ? (z80::kFlagH | z80::kFlagC) : 0) |
+                                       kT.parity[(k & 7) ^ regs.b] | kT.sz53[regs.b]);
+  }
+};
+
+}  // namespace trillix

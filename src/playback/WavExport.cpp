@@ -1,0 +1,20 @@
+#include "playback/WavExport.h"
+
+#include "machine/Machine48K.h"
+#include "playback/EngineLoading.h"
+#include "song/STSong.h"
+
+namespace trillix {
+
+WavExportResult ExportWav(const TSTSong& song, const std::filesystem::path& target,
+                          const WavExportOptions& options, const WavExportProgress& progress,
+                          const std::atomic<ExportStop>* stop) {
+  TSpecEmu emu;
+  LoadEngineImage(emu, song.EngineIndex());
+  LoadSong(emu, song, 0);
+  emu.Regs().pc = 0x8000;
+  emu.Regs().sp = 0x7FF0;
+  return RecordWav(emu, song.LayoutLength, target, options, progress, stop);
+}
+
+}  // namespace trillix

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "ToneProgram.h"
+#include "WavFile.h"
+#include "playback/WavExport.h"
+
+namespace trillix {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WavRecordingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("trillix-wav-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Target() const { return dir_ / "song.wav"; }
+  std::vector<fs::path> FilesInDir() const {
+    return {fs::directory_iterator(dir_), fs::directory_iterator()};
+  }
+
+  fs::path dir_;
+};
+
+TEST(ParseWavSecondsTest, TakesWholeNumbersAndGivesZeroForAnythingElse) {
+  const struct {
+    const char* text;
+    std::int64_t seconds;
+  } cases[] = {
+      {"120", 120}, {" 7 ", 7}, {"+3", 3}, {"-5", -5}, {"0", 0},
+      {"", 0},      {"abc", 0}, {"1.5", 0}, {"12x", 0}, {"99999999999", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseWavSeconds(c.text), c.seconds) << '"' << c.text << '"';
+}
+
+TEST_F(WavRecordingTest, RecordsTheTypedNumberOfSecondsInWholeFrames) {
+  const ToneReference reference = ToneReference::Run(50);
+  const struct {
+    const char* typed;
+    std::uint32_t dataBytes;
+  } cases[] = {{"0", 0}, {"not a number", 0}, {"1", 44100}, {"-5", 220500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto emu = LoadedToneEmu();
+    const WavExportResult result = RecordWav(*emu, 3, Target(), {.loop = true, .seconds = ParseWavSeconds(c.typed)});
+    EXPECT_EQ(result.status, WavExportStatus::Completed);
+    EXPECT_EQ(result.dataBytes, c.dataBytes);
+    const WavFile file = WavFile::Read(Target());
+    EXPECT_EQ(file.bytes.size(), 44 + c.dataBytes);
+    file.ExpectValidHeader();
+    const auto data = file.Data();
+    const std::size_t compared = std::min(data.size(), reference.samples.size());
+    EXPECT_TRUE(std::equal(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(compared),
+                           reference.samples.begin()));
+    EXPECT_EQ(FilesInDir().size(), 1u);  // no temporary file left behind
+  }
+}
+
+TEST_F(WavRecordingTest, OnePassEndsInTheFrameWhereThePositionAfterTheLastStarts) {
+  const ToneReference reference = ToneReference::Run(100);
+  const int fourthStart = reference.FrameOfPositionStart(4);
+  ASSERT_GT(fourthStart, 0);
+  std::vector<std::int64_t> progress;
+  auto emu = LoadedToneEmu();
+  const WavExportResult result = RecordWav(*emu, 3, Target(), {}, [&](std::int64_t done, std::int64_t maximum) {
+    EXPECT_EQ(maximum, 3);
+    if (progress.empty() || progress.back() != done) progress.push_back(done);
+  });
+  EXPECT_EQ(result.status, WavExportStatus::Completed);
+  EXPECT_EQ(progress, (std::vector<std::int64_t>{1, 2, 3}));
+  const std::size_t frames = static_cast<std::size_t>(fourthStart) + 1;
+  EXPECT_EQ(result.dataBytes, frames * kSamplesPerFrame);
+  const WavFile file = WavFile::Read(Target());
+  file.ExpectValidHeader();
+  EXPECT_EQ(file.Data(), std::vector<std::uint8_t>(reference.samples.begin(),
+                                                   reference.samples.begin() + frames * kSamplesPerFrame));
+}
+
+TEST_F(WavRecordingTest, AbortKeepsAValidFileWithWhatWasRecorded) {
+  std::atomic<ExportStop> stop{ExportStop::None};
+  int frames = 0;
+  auto emu = LoadedToneEmu();
+  const WavExportResult result = RecordWav(
+      *emu, 3, Target(), {.loop = true, .seconds = 60},
+      [&](std::int64_t, std::int64_t) {
+        if (++frames == 10) stop = ExportStop::KeepRecorded;
+      },
+      &stop);
+  EXPECT_EQ(result.status, WavExportStatus::Stopped);
+  EXPECT_EQ(result.dataBytes, 10 * kSamplesPerFrame);
+  const WavFile file = WavFile::Read(Target());
+  EXPECT_EQ(file.bytes.size(), 44 + 10 * kSamplesPerFrame);
+  file.ExpectValidHeader();
+}
+
+TEST_F(WavRecordingTest, DiscardedOrImpossibleExportsLeaveTheTargetAsItWas) {
+  {
+    std::ofstream(Target()) << "an older recording";
+  }
+  std::atomic<ExportStop> stop{ExportStop::None};
+  auto emu = LoadedToneEmu();
+  WavExportResult result = RecordWav(
+      *emu, 3, Target(), {.loop = true, .seconds = 60},
+      [&](std::int64_t, std::int64_t) { stop = ExportStop::Discard; }, &stop);
+  EXPECT_EQ(result.status, WavExportStatus::Discarded);
+
+  for (const std::int64_t seconds : {kMaxWavSeconds + 1, -kMaxWavSeconds - 1}) {
+    result = RecordWav(*emu, 3, Target(), {.loop = true, .seconds = seconds});
+    EXPECT_EQ(result.status, WavExportStatus::TooLong);
+    EXPECT_FALSE(result.message.empty());
+  }
+
+  std::ifstream in(Target());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an older recording");
+  EXPECT_EQ(FilesInDir().size(), 1u);
+}
+
+TEST_F(WavRecordingTest, OnePassOfAPlayerThatNeverStartsTheSongIsRefused) {
+  auto emu = std::make_unique<TSpecEmu>();
+  EngineImage silent = ToneImage();
+  silent.patternStartHooks.clear();
+  emu->LoadEngineImage(silent, 0);
+  emu->Regs().pc = 0x8000;
+  const WavExportResult result = RecordWav(*emu, 3, Target(), {});
+  EXPECT_EQ(result.status, WavExportStatus::NotPlaying);
+  EXPECT_EQ(result.message, "The engine's player did not start the song.");
+  EXPECT_TRUE(FilesInDir().empty());
+}
+
+TEST_F(WavRecordingTest, UncreatableFileIsReported) {
+  auto emu = LoadedToneEmu();
+  const WavExportResult result = RecordWav(*emu, 3, dir_ / "missing" / "song.wav", {.loop = true, .seconds = 1});
+  EXPECT_EQ(result.status, WavExportStatus::CannotCreate);
+  EXPECT_EQ(result.message,
+            "Unable to create output file. The file may be in use, or the target directory may be read only.");
+  EXPECT_TRUE(FilesInDir().empty());
+}
+
+}  // namespace
+}  // namespace trillix
