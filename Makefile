@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: setup build run test test-sanitize bench clean
+.PHONY: setup build run test test-sanitize bench install clean
 
 setup:
 	@bash scripts/setup.sh
@@ -29,6 +29,14 @@ test-sanitize: setup
 
 bench: build
 	@for b in $(BUILD)/benchmarks/bench_*; do echo "== $$b"; $$b; done
+
+# Installs the editor, the CLI, the desktop launcher, icons, song file type and README
+# under PREFIX (default: your own ~/.local), then refreshes the desktop's caches.
+PREFIX ?= $(HOME)/.local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+	-update-mime-database $(PREFIX)/share/mime
+	-update-desktop-database $(PREFIX)/share/applications
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -9,7 +9,8 @@ rom_sha1=5ea7c2b824672e914525d1d5c419d71b84a426a2
 rom_package=jsspeccy@3.2.0
 
 packages=(cmake ninja-build g++ make qt6-base-dev libsdl2-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libcli11-dev libinih-dev binutils-z80 clang libclang-rt-dev xvfb)
+          libbenchmark-dev libcli11-dev libinih-dev binutils-z80 clang libclang-rt-dev xvfb
+          desktop-file-utils shared-mime-info libxml2-utils)
 
 missing=()
 for p in "${packages[@]}"; do

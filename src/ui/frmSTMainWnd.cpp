@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -44,6 +45,15 @@ const QSize kDefaultSize{1080, 700};
 const QString kNothingToPlay = QStringLiteral("The song contains no patterns. There is nothing to play.");
 constexpr auto kWindowGroup = "Window";
 constexpr auto kGeometryKey = "Geometry";
+
+// The build's help address; without one, the README installed with the program (or, run
+// from the build tree, the one in the sources).
+QUrl HelpAddress() {
+  const QString address = QStringLiteral(TRILLIX_HELP_URL);
+  if (!address.isEmpty()) return QUrl(address);
+  const QFileInfo installed(QCoreApplication::applicationDirPath() + QStringLiteral("/" TRILLIX_README_FROM_BINDIR));
+  return QUrl::fromLocalFile(installed.exists() ? installed.canonicalFilePath() : QStringLiteral(TRILLIX_SOURCE_README));
+}
 
 }  // namespace
 
@@ -425,7 +435,7 @@ void TSTMainWnd::ShowKeyLayout() {
 }
 
 void TSTMainWnd::OpenOnlineHelp() {
-  const QUrl help(QStringLiteral(TRILLIX_HELP_URL));
+  const QUrl help = HelpAddress();
   if (!QDesktopServices::openUrl(help)) {
     prompts_->Warn(QStringLiteral("The online help at %1 could not be opened in a web browser.")
                        .arg(help.toString()));

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 
 #include "ui/UserPrompts.h"
 #include "ui/frmSTMainWnd.h"
@@ -6,6 +7,10 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(trillix::ui::kAppTitle);
+  QApplication::setDesktopFileName(QStringLiteral("org.vantrel.Trillix"));
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/trillix-%1.png").arg(size));
+  QApplication::setWindowIcon(icon);
   trillix::ui::TSTMainWnd window({.Prompts = nullptr, .Arguments = QApplication::arguments().mid(1)});
   window.show();
   return QApplication::exec();

@@ -536,15 +536,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(keys.pos().y(), panel->mapToGlobal(QPoint(0, panel->height())).y() + 10);
   }
 
-  void onlineHelpOpensTheBuildAddress() {
+  // This build has no help address, so Help opens the README from the sources.
+  void onlineHelpOpensTheReadme() {
     TUrlCatcher catcher;
-    QDesktopServices::setUrlHandler("https", &catcher, "open");
-    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
     auto w = OpenWindow();
     w.Trigger("mnuOnlineHelp");
-    QDesktopServices::unsetUrlHandler("https");
-    QDesktopServices::unsetUrlHandler("http");
-    QCOMPARE(catcher.Opened, QList<QUrl>{QUrl(TRILLIX_HELP_URL)});
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(catcher.Opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral(TRILLIX_SOURCE_README))});
   }
 
   void startsWithoutASoundCard() {
