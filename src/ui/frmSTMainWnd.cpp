@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QUrl>
 
 #include "audio/AudioDevice.h"
@@ -289,6 +290,15 @@ void TSTMainWnd::StorePatternTempo(int tempo) {
   Song().Patterns[static_cast<std::size_t>(PatternNumber())].Tempo = tempo;
   SetModified(true);
   panels_.PatternGrid->setFocus();
+}
+
+void TSTMainWnd::CommitSongChange(const QString& text, const std::function<void(TSTSong&)>& change) {
+  Stop();
+  change(Song());
+  SetModified(true);
+  RefreshLayout();
+  ShowPattern(PatternNumber());
+  statusBar()->showMessage(text, 2000);
 }
 
 void TSTMainWnd::RefreshLayout() {

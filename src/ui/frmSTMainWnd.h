@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -65,6 +66,9 @@ class TSTMainWnd : public QMainWindow {
   void RefreshLayout();
   // Rebuilds the grids after the options changed.
   void ApplyOptions();
+  // Every edit of the song goes through here as one step named `text`: playback stops,
+  // the change is applied, the song is marked modified and the panels show the result.
+  void CommitSongChange(const QString& text, const std::function<void(TSTSong&)>& change);
 
   // Playback: the whole song, the song from the selected layout position, the current
   // pattern; Stop ends any of them at once.
