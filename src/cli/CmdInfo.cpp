@@ -49,6 +49,7 @@ void PrintInfo(const TSTSong& song, std::ostream& out) {
   PrintRow(out, "Engine", song.Engine + " (" + std::string(kEngineNames[static_cast<std::size_t>(song.EngineIndex())]) + ")");
   PrintRow(out, "Layout", LayoutText(song));
   PrintRow(out, "Loop start", std::to_string(song.LoopStart));
+  if (!properties.LoopStartNote.empty()) PrintRow(out, "Note", properties.LoopStartNote);
   PrintRow(out, "Patterns with data", std::to_string(properties.PatternsWithData));
   PrintRow(out, "Unique Patterns in Song", std::to_string(properties.UniquePatterns));
   PrintRow(out, "Length of Song Layout", std::to_string(properties.LayoutLength));

@@ -13,6 +13,7 @@
 
 #include "cli/Interrupt.h"
 #include "audio/AudioDevice.h"
+#include "playback/PlayableSong.h"
 #include "playback/PlayerThread.h"
 #include "song/STSong.h"
 
@@ -68,11 +69,15 @@ int Play(const PlayArguments& args, std::ostream& out, std::ostream& err) {
       err << "There is no pattern " << *args.pattern << "; patterns are numbered 0 to " << kMaxPatternNumber << ".\n";
       return 1;
     }
+    if (auto problem = PatternPlaybackProblem(song->Patterns[static_cast<std::size_t>(*args.pattern)])) {
+      err << *problem << '\n';
+      return 1;
+    }
     settings.patternMode = true;
     settings.pattern = *args.pattern;
   } else {
-    if (song->LayoutLength <= 0) {
-      err << "The song contains no patterns. There is nothing to play.\n";
+    if (auto problem = SongPlaybackProblem(*song)) {
+      err << *problem << '\n';
       return 1;
     }
     settings.startPosition = args.from.value_or(0);
@@ -105,7 +110,7 @@ int Play(const PlayArguments& args, std::ostream& out, std::ostream& err) {
         if (++passes > 1) break;
         out << "Pattern " << settings.pattern << std::endl;
       } else {
-        if (++position >= song->LayoutLength) position = std::clamp(song->LoopStart, 0, song->LayoutLength - 1);
+        if (++position >= song->LayoutLength) position = song->PlayedLoopStart();
         out << "Position " << position << ": pattern " << int{song->Layout[static_cast<std::size_t>(position)]}
             << std::endl;
       }

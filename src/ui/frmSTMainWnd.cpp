@@ -19,6 +19,7 @@
 #include "audio/AudioDevice.h"
 #include "machine/Machine48K.h"
 #include "playback/EngineLoading.h"
+#include "playback/PlayableSong.h"
 #include "engines/EngineImages.h"
 #include "song/STSong.h"
 #include "ui/Cp1252.h"
@@ -43,7 +44,6 @@ constexpr int kRecentFilesShown = 5;
 constexpr int kDefaultAutoIncrementIndex = 1;
 constexpr int kKeyLayoutGap = 10;
 const QSize kDefaultSize{1080, 700};
-const QString kNothingToPlay = QStringLiteral("The song contains no patterns. There is nothing to play.");
 constexpr auto kWindowGroup = "Window";
 constexpr auto kGeometryKey = "Geometry";
 
@@ -358,8 +358,8 @@ void TSTMainWnd::PlayFromCurrent() {
 
 void TSTMainWnd::PlaySongFrom(int position) {
   Stop();
-  if (Song().LayoutLength <= 0) {
-    prompts_->Warn(kNothingToPlay);
+  if (auto problem = SongPlaybackProblem(Song())) {
+    prompts_->Warn(QString::fromStdString(*problem));
     return;
   }
   if (position >= Song().LayoutLength) return;
@@ -373,6 +373,10 @@ void TSTMainWnd::PlaySongFrom(int position) {
 
 void TSTMainWnd::PlayPattern() {
   Stop();
+  if (auto problem = PatternPlaybackProblem(Song().Patterns[static_cast<std::size_t>(PatternNumber())])) {
+    prompts_->Warn(QString::fromStdString(*problem));
+    return;
+  }
   if (!EngineCanPlay()) return;
   if (!savedCursor_) savedCursor_ = TGridCell{panels_.PatternGrid->currentIndex().row(),
                                               panels_.PatternGrid->currentIndex().column()};

@@ -101,6 +101,15 @@ TEST_F(CliAudioCommandsTest, RenderRecordsTheGivenSeconds) {
 }
 
 TEST_F(CliAudioCommandsTest, RenderAndPlayRefuseBadInput) {
+  // Positions 1 and 2 hold patterns of length 0: a loop from position 1 plays nothing.
+  auto silentLoop = ThreePositionSong("TMB");
+  silentLoop->Patterns[1].Length = 0;
+  silentLoop->SetLayoutEntry(2, 1);
+  silentLoop->LoopStart = 1;
+  const std::string silent = (dir_ / "silent.kxsong").string();
+  ASSERT_TRUE(silentLoop->SaveToFile(silent));
+  constexpr const char* kSilentLoop =
+      "Every pattern from the loop start to the end of the song has no rows. There is nothing to play.";
   const struct {
     std::vector<std::string> args;
     const char* message;
@@ -112,6 +121,10 @@ TEST_F(CliAudioCommandsTest, RenderAndPlayRefuseBadInput) {
       {{"play", Song(), "--from", "3"}, "There is no song position 3; the song has positions 0 to 2."},
       {{"play", Song(), "--from", "-1"}, "There is no song position -1"},
       {{"play", Song(), "--pattern", "127"}, "There is no pattern 127; patterns are numbered 0 to 126."},
+      {{"play", silent}, kSilentLoop},
+      {{"play", silent, "--pattern", "1"}, "The pattern has no rows. There is nothing to play."},
+      {{"render", silent, "-o", Wav()}, kSilentLoop},
+      {{"render", silent, "-o", Wav(), "--seconds", "5"}, kSilentLoop},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args.back());
