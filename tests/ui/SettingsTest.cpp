@@ -61,15 +61,24 @@ class SettingsTest : public QObject {
     }
   }
 
-  void addingMovesToTheTopIgnoringCase() {
+  // The same name in other letters is the same file on Windows and macOS, another on Linux.
+  void addingMovesToTheTopComparingAsTheFileSystemDoes() {
     TMRUList list;
     list.SetCapacity(5);
-    QCOMPARE(list.Add("C:/a.kxsong"), -1);
-    QCOMPARE(list.Add("C:/b.kxsong"), -1);
-    QCOMPARE(list.Add("c:/A.KXSONG"), 1);
+    QCOMPARE(list.Add("/x/a.kxsong"), -1);
+    QCOMPARE(list.Add("/x/b.kxsong"), -1);
+    QCOMPARE(list.Add("/x/b.kxsong"), 0);
+    QCOMPARE(list.Add("/x/a.kxsong"), 1);
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    QCOMPARE(list.Add("/x/A.KXSONG"), 0);
     QCOMPARE(list.Count(), 2);
-    QCOMPARE(list.Get(0), QString("c:/A.KXSONG"));
-    QCOMPARE(list.Get(1), QString("C:/b.kxsong"));
+    QCOMPARE(list.Get(1), QString("/x/b.kxsong"));
+#else
+    QCOMPARE(list.Add("/x/A.KXSONG"), -1);
+    QCOMPARE(list.Count(), 3);
+    QCOMPARE(list.Get(1), QString("/x/a.kxsong"));
+#endif
+    QCOMPARE(list.Get(0), QString("/x/A.KXSONG"));
     QCOMPARE(list.Get(5), QString());
     QCOMPARE(list.Get(-1), QString());
   }
