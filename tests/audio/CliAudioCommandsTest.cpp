@@ -112,15 +112,15 @@ TEST_F(CliAudioCommandsTest, RenderAndPlayRefuseBadInput) {
       "Every pattern from the loop start to the end of the song has no rows. There is nothing to play.";
   const struct {
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
   } cases[] = {
-      {{"render", (dir_ / "missing.kxsong").string(), "-o", Wav()}, "Cannot read the song file"},
-      {{"render", Song(), "-o", (dir_ / "no" / "dir.wav").string()}, "Unable to create output file."},
+      {{"render", (dir_ / "missing.kxsong").string(), "-o", Wav()}, "no such file"},
+      {{"render", Song(), "-o", (dir_ / "no" / "dir.wav").string()}, "does not exist"},
       {{"render", Song(), "-o", Wav(), "--seconds", "99999999"}, "at most 97391 seconds"},
-      {{"play", (dir_ / "missing.kxsong").string()}, "Cannot read the song file"},
-      {{"play", Song(), "--from", "3"}, "There is no song position 3; the song has positions 0 to 2."},
-      {{"play", Song(), "--from", "-1"}, "There is no song position -1"},
-      {{"play", Song(), "--pattern", "127"}, "There is no pattern 127; patterns are numbered 0 to 126."},
+      {{"play", (dir_ / "missing.kxsong").string()}, "no such file"},
+      {{"play", Song(), "--from", "3"}, "there is no song position 3 in " + Song() + "; it has positions 0 to 2"},
+      {{"play", Song(), "--from", "-1"}, "there is no song position -1"},
+      {{"play", Song(), "--pattern", "127"}, "there is no pattern 127; patterns are numbered 0 to 126"},
       {{"play", silent}, kSilentLoop},
       {{"play", silent, "--pattern", "1"}, "The pattern has no rows. There is nothing to play."},
       {{"render", silent, "-o", Wav()}, kSilentLoop},

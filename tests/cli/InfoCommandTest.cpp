@@ -118,7 +118,7 @@ TEST_F(InfoCommandTest, UnreadableFilesFailWithOneLine) {
   } cases[] = {
       {(dir_ / "absent.kxsong").string(), "cannot open"},
       {damaged.string(), "is not a readable Trillix song file"},
-      {dir_.string(), "cannot open"},
+      {dir_.string(), "is a folder, not a song file"},
   };
   for (const auto& c : cases) {
     const Result r = RunCli({"info", c.path});
