@@ -32,6 +32,10 @@ AudioDevice::~AudioDevice() { Close(); }
 
 std::string AudioDevice::Open() {
   Close();
+  // The audio subsystem brings up SDL's event subsystem, which would otherwise take over
+  // SIGINT and SIGTERM and turn them into a quit event nothing here reads: the program
+  // could then not be ended. The editor and trillix-cli handle those signals themselves.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return OpenFailure();
   SDL_AudioSpec wanted{};
   wanted.freq = kSampleRate;

@@ -77,12 +77,12 @@ int Play(const PlayArguments& args, std::ostream& out, std::ostream& err) {
     }
   }
 
+  InterruptGuard interrupt;
   AudioDevice device;
   if (const std::string problem = device.Open(); !problem.empty()) {
     err << ForTerminal(problem) << "\nPlaying silently.\n";
   }
 
-  InterruptGuard interrupt;
   PositionQueue positions;
   PlayerCallbacks callbacks;
   callbacks.positionStarted = [&positions] { positions.Push(); };
