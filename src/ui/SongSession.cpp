@@ -122,6 +122,7 @@ bool TSongSession::Save() {
   if (!WriteTo(fileName_)) return false;
   emit titleChanged(WindowTitle());
   modified_ = false;
+  emit saved();
   return true;
 }
 
@@ -135,6 +136,15 @@ bool TSongSession::SaveAs() {
   modified_ = false;
   recentFiles_.Add(path);
   emit recentFilesChanged();
+  emit saved();
+  return true;
+}
+
+bool TSongSession::RestoreRecovered(const QString& copy, const QString& originalPath) {
+  if (!LoadReplacing(copy, TSongReplaced::Restored)) return false;
+  fileName_ = originalPath;
+  modified_ = true;
+  emit titleChanged(WindowTitle());
   return true;
 }
 

@@ -25,6 +25,9 @@ class TUserPrompts {
   virtual ~TUserPrompts() = default;
   // Yes/No/Cancel with a question icon; Cancel is the default button.
   virtual TAnswer AskYesNoCancel(const QString& text) = 0;
+  // The question about a recovery copy, with the buttons "Restore" (Yes), "Discard" (No)
+  // and "Decide Later" (Cancel, the default). Asked as AskYesNoCancel unless overridden.
+  virtual TAnswer AskRestoreDiscardLater(const QString& text) { return AskYesNoCancel(text); }
   virtual void Warn(const QString& text) = 0;
   virtual void Inform(const QString& text) = 0;
   // The chosen path, or empty when the user cancels. Open requires an existing file.
@@ -38,6 +41,7 @@ class TDialogPrompts : public TUserPrompts {
  public:
   explicit TDialogPrompts(QWidget* parent) : parent_(parent) {}
   TAnswer AskYesNoCancel(const QString& text) override;
+  TAnswer AskRestoreDiscardLater(const QString& text) override;
   void Warn(const QString& text) override;
   void Inform(const QString& text) override;
   QString ChooseFileToOpen(const TFileDialogSetup& setup) override;
