@@ -4,16 +4,18 @@
 
 #include "engines/MSD_Engine.h"
 #include "engines/RMB_Engine.h"
+#include "engines/SFX_Engine.h"
 #include "engines/TMB_Engine.h"
 
 namespace trillix {
 
 namespace {
+const SFX_Engine kSpecialFx;
 const TMB_Engine kMusicBox;
 const MSD_Engine kMusicStudio;
 const RMB_Engine kRomBeep;
 
-const std::array<const TEngine*, 3> kEngines{&kMusicBox, &kMusicStudio, &kRomBeep};
+const std::array<const TEngine*, 4> kEngines{&kSpecialFx, &kMusicBox, &kMusicStudio, &kRomBeep};
 }  // namespace
 
 std::span<const TEngine* const> Engines() { return kEngines; }
