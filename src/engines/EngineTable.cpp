@@ -4,6 +4,7 @@
 
 #include "engines/MSD_Engine.h"
 #include "engines/RMB_Engine.h"
+#include "engines/SVG_Engine.h"
 #include "engines/TMB_Engine.h"
 
 namespace trillix {
@@ -11,9 +12,10 @@ namespace trillix {
 namespace {
 const TMB_Engine kMusicBox;
 const MSD_Engine kMusicStudio;
+const SVG_Engine kSavage;
 const RMB_Engine kRomBeep;
 
-const std::array<const TEngine*, 3> kEngines{&kMusicBox, &kMusicStudio, &kRomBeep};
+const std::array<const TEngine*, 4> kEngines{&kMusicBox, &kMusicStudio, &kSavage, &kRomBeep};
 }  // namespace
 
 std::span<const TEngine* const> Engines() { return kEngines; }
