@@ -178,7 +178,7 @@ void EmitPlayMusic(AsmWriter& asm_) {
   asm_("LD HL,(CHAN_1_DATA)", "channel 2 skips its own");
   asm_("INC HL");
   asm_("LD (CHAN_1_DATA),HL");
-  asm_("CALL PATSTEP_DRUMS", "the first row reads no key");
+  asm_("CALL ROW_COUNT", "the first row reads no key");
   asm_("JP ROW_NOTES");
 }
 
@@ -230,7 +230,7 @@ void EmitInterrupts(AsmWriter& asm_, PlayerMode mode) {
   } else {
     asm_.Label("ROW_TICK");
   }
-  asm_("CALL PATSTEP_DRUMS");
+  asm_.Label("ROW_COUNT", "CALL PATSTEP_DRUMS");
   asm_("LD HL,CHAN_0_DATA+CHAN_NOTE_LEN_REMAIN");
   asm_("DEC (HL)");
   asm_("LD A,(HL)");
