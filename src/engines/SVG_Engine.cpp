@@ -74,9 +74,16 @@ std::vector<std::uint8_t> StreamBytes(const std::vector<SvgItem>& items) {
   return bytes;
 }
 
+// The parts a single pattern is followed by: a silent channel row (frames per row 6, a
+// rest of the length the pattern left, end) and a drum gap, so that a preview's last
+// frames are quiet.
+constexpr std::uint8_t kChannelFiller[] = {6, svg::kRest, svg::kPatternEnd};
+constexpr std::uint8_t kDrumFiller[] = {4, svg::kDrumPatternEnd};
+
 // Writes the song into the image from SONG_INITDATA_0: the header, the ornaments, the
-// patterns of the three lists and the lists themselves.
-void WriteSong(PlaybackTarget& target, const SavageSong& data) {
+// patterns of the three lists, the fillers when asked for, and the lists, each ending
+// with its filler's address then.
+void WriteSong(PlaybackTarget& target, const SavageSong& data, bool withFillers) {
   const std::uint32_t header = target.Address(kDataLabel);
   std::uint32_t address = header + 16;
   const std::uint32_t offsets = address;
@@ -84,29 +91,45 @@ void WriteSong(PlaybackTarget& target, const SavageSong& data) {
   const std::uint32_t ornaments = address;
   for (const auto& bytes : data.ornaments) address = WriteBytes(target, address, bytes);
 
-  std::uint32_t lists[3] = {};
+  std::vector<std::uint32_t> patternAddress[3];
   for (int list = 0; list < 3; ++list) {
-    std::vector<std::uint32_t> patternAddress(kPatternSlots, 0);
+    patternAddress[list].assign(kPatternSlots, 0);
     if (list < 2) {
       for (const auto& pattern : data.channels[list]) {
-        patternAddress[static_cast<std::size_t>(pattern.number)] = address;
+        patternAddress[list][static_cast<std::size_t>(pattern.number)] = address;
         address = WriteBytes(target, address, StreamBytes(pattern.items));
       }
     } else {
       for (const auto& pattern : data.drums) {
-        patternAddress[static_cast<std::size_t>(pattern.number)] = address;
+        patternAddress[list][static_cast<std::size_t>(pattern.number)] = address;
         address = WriteBytes(target, address, pattern.bytes);
       }
     }
+  }
+  const std::uint32_t channelFiller = address;
+  const std::uint32_t drumFiller = channelFiller + sizeof kChannelFiller;
+  if (withFillers) {
+    address = WriteBytes(target, channelFiller, {std::begin(kChannelFiller), std::end(kChannelFiller)});
+    address = WriteBytes(target, drumFiller, {std::begin(kDrumFiller), std::end(kDrumFiller)});
+  }
+  std::uint32_t lists[3] = {};
+  for (int list = 0; list < 3; ++list) {
     lists[list] = address;
     for (std::uint8_t number : data.positions[list]) {
-      target.PokeWord(address, static_cast<std::uint16_t>(patternAddress[number]));
+      target.PokeWord(address, static_cast<std::uint16_t>(patternAddress[list][number]));
+      address += 2;
+    }
+    if (withFillers) {
+      target.PokeWord(address, static_cast<std::uint16_t>(list < 2 ? channelFiller : drumFiller));
       address += 2;
     }
   }
+  // With fillers the channels walk the pattern and their filler; the drums repeat theirs.
+  const std::uint8_t channelEnd = withFillers ? 4 : data.channelEnd;
+  const std::uint8_t drumEnd = withFillers ? 2 : data.drumEnd;
   for (int list = 0; list < 3; ++list) {
     const std::uint32_t block = header + 4 * static_cast<std::uint32_t>(list);
-    target.Poke(block, list < 2 ? data.channelEnd : data.drumEnd);
+    target.Poke(block, list < 2 ? channelEnd : drumEnd);
     target.Poke(block + 1, data.loop);
     target.PokeWord(block + 2, static_cast<std::uint16_t>(lists[list]));
   }
@@ -204,22 +227,22 @@ PlaybackHookLabels SVG_Engine::PlaybackHooks() const {
 void SVG_Engine::LoadSong(PlaybackTarget& target, const TSTSong& song, int startPosition) const {
   if (song.LayoutLength <= 0) return;
   const SavageSong data = BuildSavageSong(song, {false, true, 0});
-  WriteSong(target, data);
+  WriteSong(target, data, false);
   const auto positions = static_cast<int>(data.positions[0].size());
   target.hookStartPosition = startPosition >= 1 && startPosition < positions ? startPosition : 0;
 }
 
 void SVG_Engine::LoadPattern(PlaybackTarget& target, const TPattern& pattern, const TSvgPatternFx& fx,
                              const TSTSong& song) const {
-  // A one-position song of the pattern that repeats seamlessly (drums and channels stay
-  // in step), with the song's ornaments up to the highest the pattern selects.
+  // A one-position song of the pattern followed by the fillers, with the song's
+  // ornaments up to the highest the pattern selects.
   auto single = std::make_unique<TSTSong>();
   single->Patterns[0] = pattern;
   single->SvgFx[0] = fx;
   single->SvgOrnaments = song.SvgOrnaments;
   single->Layout[0] = 0;
   single->LayoutLength = 1;
-  WriteSong(target, BuildSavageSong(*single, {false, true, 0}));
+  WriteSong(target, BuildSavageSong(*single, {false, true, 0}), true);
   target.hookStartPosition = 0;
 }
 

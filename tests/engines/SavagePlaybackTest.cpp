@@ -86,24 +86,24 @@ TEST(SavagePlayback, TheStartPositionHookStartsEveryChannelThere) {
   }
 }
 
-// A pattern repeats with channels and drums in step: every repeat has the pattern's rows,
-// and the drum of its last row sounds once per repeat.
-TEST(SavagePlayback, APatternRepeatsSeamlessly) {
+// A pattern plays, then a silent filler of the length the pattern left (so that a
+// preview ends quietly), then the pattern again.
+TEST(SavagePlayback, APatternRepeatsAfterASilentFiller) {
   const auto song = ThreePositions();
   test::Machine m;
   LoadEngineImage(m.emu, kSavage);
-  LoadPattern(m.emu, song->Patterns[6], song->SvgFx[6], *song);
+  LoadPattern(m.emu, song->Patterns[5], song->SvgFx[5], *song);
   m.StartImage();
-  const std::uint16_t noise = static_cast<std::uint16_t>(*Image().labels.Find("PLAYNOISE"));
-  std::vector<std::uint64_t> drums;
-  ASSERT_TRUE(m.RunUntil(
-      [&] {
-        if (m.emu.Regs().pc == noise) drums.push_back(m.now);
-        return m.patternStarts.size() >= 5;
-      },
-      30 * kFrame));
-  EXPECT_THAT(RowsPerPosition(m), ElementsAre(3, 3, 3, 3));
-  EXPECT_EQ(drums.size(), 4u);
+  ASSERT_TRUE(m.RunUntil([&] { return m.patternStarts.size() >= 5; }, 60 * kFrame));
+  EXPECT_THAT(RowsPerPosition(m), ElementsAre(2, 2, 2, 2));
+  const auto edgesBetween = [&](std::size_t from) {
+    return std::count_if(m.edges.begin(), m.edges.end(),
+                         [&](auto t) { return t > m.patternStarts[from] && t < m.patternStarts[from + 1]; });
+  };
+  EXPECT_GT(edgesBetween(0), 20);  // the pattern
+  EXPECT_LE(edgesBetween(1), 1);   // the filler, 2 rows of 6 frames: at most the drop to low
+  EXPECT_NEAR(double(m.patternStarts[2] - m.patternStarts[1]), 12.0 * kFrame, kFrame);
+  EXPECT_GT(edgesBetween(2), 20);  // the pattern again
 }
 
 // The one-row preview: the note with its ornament sounds, and the row's end is the next
