@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -31,6 +32,7 @@
 #include "ui/PianoWidget.h"
 #include "ui/PlaybackControl.h"
 #include "ui/RegSettings.h"
+#include "ui/SavageOrnamentEditor.h"
 #include "ui/SettingsStore.h"
 #include "ui/SongLayoutModel.h"
 #include "ui/SongSession.h"
@@ -83,6 +85,12 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   panels_.PatternGrid->setModel(patternModel_.get());
   panels_.LayoutGrid->setModel(layoutModel_.get());
   keyLayout_ = new TKeyLayoutWnd(this);
+  ornamentEditor_ = new TSavageOrnamentEditor(
+      {[this]() -> const TSTSong& { return Song(); },
+       [this](const QString& text, const std::function<void(TSTSong&)>& change) { CommitSongChange(text, change); },
+       [this] { return Stopped(); }, audio_.get()},
+      panels_.SavageEditor);
+  panels_.SavageEditor->layout()->addWidget(ornamentEditor_);
 
   ConnectActions();
   ConnectPanels();
@@ -100,6 +108,7 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
 TSTMainWnd::~TSTMainWnd() {
   qApp->removeEventFilter(this);
   Stop();
+  ornamentEditor_->StopTest();  // its thread plays on audio_, which goes before the panels
 }
 
 TSTSong& TSTMainWnd::Song() { return session_->Song(); }
@@ -254,6 +263,7 @@ void TSTMainWnd::ShowEngineEditor(int engine) {
   const TEngineEditor editor = EngineLayout(engine).Editor;
   panels_.Phaser1Editor->setVisible(editor == TEngineEditor::Phaser1);
   panels_.SavageEditor->setVisible(editor == TEngineEditor::Savage);
+  if (editor == TEngineEditor::Savage) ornamentEditor_->Refresh();
 }
 
 int TSTMainWnd::PatternNumber() const { return panels_.PatternNumber->value(); }
@@ -298,6 +308,7 @@ void TSTMainWnd::CommitSongChange(const QString& text, const std::function<void(
   SetModified(true);
   RefreshLayout();
   ShowPattern(PatternNumber());
+  if (panels_.SavageEditor->isVisible()) ornamentEditor_->Refresh();  // "Currently in use" may change
   statusBar()->showMessage(text, 2000);
 }
 
@@ -364,6 +375,7 @@ void TSTMainWnd::PlaySongFrom(int position) {
   }
   if (position >= Song().LayoutLength) return;
   if (!EngineCanPlay()) return;
+  ornamentEditor_->StopTest();  // one player on the sound device at a time
   if (!savedCursor_) savedCursor_ = TGridCell{panels_.PatternGrid->currentIndex().row(),
                                               panels_.PatternGrid->currentIndex().column()};
   playback_->StartSong(previewEmu_->EngineIndex(), position);
@@ -378,6 +390,7 @@ void TSTMainWnd::PlayPattern() {
     return;
   }
   if (!EngineCanPlay()) return;
+  ornamentEditor_->StopTest();
   if (!savedCursor_) savedCursor_ = TGridCell{panels_.PatternGrid->currentIndex().row(),
                                               panels_.PatternGrid->currentIndex().column()};
   playback_->StartPattern(previewEmu_->EngineIndex(), PatternNumber());

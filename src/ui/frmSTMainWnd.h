@@ -28,6 +28,7 @@ class TMRUList;
 class TPatternGridModel;
 class TPlaybackControl;
 class TRegSettings;
+class TSavageOrnamentEditor;
 class TSongLayoutModel;
 class TSongSession;
 enum class TSongReplaced;
@@ -122,6 +123,7 @@ class TSTMainWnd : public QMainWindow {
   std::unique_ptr<TPatternGridModel> patternModel_;
   std::unique_ptr<TSongLayoutModel> layoutModel_;
   TKeyLayoutWnd* keyLayout_ = nullptr;
+  TSavageOrnamentEditor* ornamentEditor_ = nullptr;  // inside panels_.SavageEditor
   QStringList arguments_;
 
   int engine_ = 0;
