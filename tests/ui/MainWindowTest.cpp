@@ -594,7 +594,7 @@ class MainWindowTest : public QObject {
                       layout->visualRect(layout->model()->index(0, 0)).center());
     QCOMPARE(layout->currentIndex().column(), 1);
 
-    QTest::keyClick(w.Find<QLineEdit>("txtSongTitle"), Qt::Key_Space);  // space stops anywhere
+    QTest::keyClick(grid, Qt::Key_Space);  // outside text boxes the space bar stops
     QVERIFY(w.Window->Stopped());
     QTRY_COMPARE(grid->selectionBehavior(), QAbstractItemView::SelectItems);
     QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
