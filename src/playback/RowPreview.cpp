@@ -48,6 +48,8 @@ bool TRowPreview::Start(const TPreviewRow& row, const TSTSong& song) {
   return true;
 }
 
+bool TRowPreview::Playing() const { return player_ && player_->IsRunning(); }
+
 void TRowPreview::Stop() {
   if (!player_) return;
   player_->Stop();

@@ -49,6 +49,8 @@ class TRowPreview {
   bool Start(const TPreviewRow& row, const TSTSong& song);
   // Cuts the preview at once.
   void Stop();
+  // True until the row has been heard once (or the preview was cut).
+  bool Playing() const;
 
  private:
   AudioOutput& device_;

@@ -370,7 +370,7 @@ void TSTMainWnd::StorePatternTempo(int tempo) {
 
 void TSTMainWnd::CommitSongChange(const QString& text, const std::function<void(TSTSong&)>& change,
                                   int mergeKey) {
-  Stop();
+  playback_->Stop();  // a note preview, which keeps nothing of the song, plays on
   RecordSongChange(text, change, mergeKey);
 }
 
@@ -496,6 +496,10 @@ void TSTMainWnd::ApplyPatternEdit(const QString& text, const std::function<TEdit
   const auto pattern = static_cast<std::size_t>(PatternNumber());
   auto data = std::make_unique<TPatternData>(TPatternData{Song().Patterns[pattern], Song().SvgFx[pattern]});
   const TEditOutcome outcome = edit(*data);
+  // The preview goes first, so the note sounds while the panels are being refilled.
+  if (outcome.Preview != TPreviewKind::None) {
+    preview_->Start(PreviewRowFor(*data, outcome.Row, engine_, outcome.Preview), Song());
+  }
   if (outcome.Changed) {
     CommitSongChange(text, [&](TSTSong& song) {
       song.Patterns[pattern] = data->Pattern;
@@ -503,9 +507,6 @@ void TSTMainWnd::ApplyPatternEdit(const QString& text, const std::function<TEdit
     });
   }
   MovePatternCursor();
-  if (outcome.Preview != TPreviewKind::None) {
-    preview_->Start(PreviewRowFor(*data, outcome.Row, engine_, outcome.Preview), Song());
-  }
 }
 
 void TSTMainWnd::MovePatternCursor() {
