@@ -1,6 +1,7 @@
 #include "ui/LoopStartStrip.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
@@ -30,6 +31,27 @@ int TLoopStartStrip::MarkerX() const {
   if (left < 0 || left >= grid_.viewport()->width()) return -1;
   // In strip coordinates: the grid's viewport may start further right than the strip.
   return mapFrom(window(), grid_.viewport()->mapTo(window(), QPoint(left, 0))).x() + 2;
+}
+
+int TLoopStartStrip::ColumnAt(int x) const {
+  const QPoint inGrid = grid_.viewport()->mapFrom(window(), mapTo(window(), QPoint(x, 0)));
+  return grid_.columnAt(inGrid.x());
+}
+
+void TLoopStartStrip::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  dragging_ = true;
+  emit markerDragged(ColumnAt(event->position().toPoint().x()));
+}
+
+void TLoopStartStrip::mouseMoveEvent(QMouseEvent* event) {
+  if (dragging_) emit markerDragged(ColumnAt(event->position().toPoint().x()));
+}
+
+void TLoopStartStrip::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !dragging_) return;
+  dragging_ = false;
+  emit markerReleased();
 }
 
 void TLoopStartStrip::paintEvent(QPaintEvent*) {

@@ -52,7 +52,10 @@ void BuildEditMenu(QMenuBar& bar, TMainActions& a) {
   QMenu& edit = *bar.addMenu(QStringLiteral("&Edit"));
   edit.setObjectName(QStringLiteral("mnuEdit"));
   a.EditUndo = Item(edit, "mnuEditUndo", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  a.EditRedo = Item(edit, "mnuEditRedo", QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y));
+  a.EditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   edit.addSeparator();
+  a.EditCut = Item(edit, "mnuEditCut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
   a.EditCopy = Item(edit, "mnuEditCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
   a.EditPaste = Item(edit, "mnuEditPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
   edit.addSeparator();
@@ -168,7 +171,7 @@ TMainActions BuildMainMenus(QMainWindow& window) {
 
   // Their dialogs come with later work; until then the commands are visibly unavailable.
   for (QAction* pending :
-       {a.ImportVortex, a.ImportRipper, a.EditUndo, a.EditCopy, a.EditPaste, a.PatternCopy,
+       {a.ImportVortex, a.ImportRipper, a.PatternCopy,
         a.PatternTranspose, a.PatternSwap, a.PatternAppend, a.PatternExpand2, a.PatternExpand3,
         a.PatternShrink2, a.PatternShrink3, a.SongTranspose, a.SongAdjustTempo, a.Compile,
         a.ExportWav, a.SongInfo, a.Options, a.About}) {

@@ -24,6 +24,8 @@ struct TMainActions {
   QAction* FileExit = nullptr;
 
   QAction* EditUndo = nullptr;
+  QAction* EditRedo = nullptr;
+  QAction* EditCut = nullptr;
   QAction* EditCopy = nullptr;
   QAction* EditPaste = nullptr;
   QAction* PatternCopy = nullptr;

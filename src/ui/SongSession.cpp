@@ -46,12 +46,17 @@ TSongSession::TSongSession(TUserPrompts& prompts, TMRUList& recentFiles, QObject
 
 TSongSession::~TSongSession() = default;
 
+void TSongSession::SetModified(bool modified) {
+  if (modified) history_.resetClean();
+  else history_.setClean();
+}
+
 bool TSongSession::ConfirmDiscard() {
-  if (!modified_) return true;
+  if (!Modified()) return true;
   switch (prompts_.AskYesNoCancel(QStringLiteral("Do you want to save changes to the current song?"))) {
     case TAnswer::Yes:
       Save();
-      return !modified_;  // a failed or cancelled save blocks the command
+      return !Modified();  // a failed or cancelled save blocks the command
     case TAnswer::No:
       return true;
     case TAnswer::Cancel:
@@ -65,9 +70,10 @@ void TSongSession::New() {
   if (!ConfirmDiscard()) return;
   song_->Clear();
   fileName_.clear();
+  history_.clear();  // the steps belong to the song that went
   emit titleChanged(WindowTitle());
   emit songReplaced(TSongReplaced::New);
-  modified_ = false;
+  SetModified(false);
 }
 
 void TSongSession::Open() {
@@ -110,9 +116,10 @@ bool TSongSession::LoadReplacing(const QString& path, TSongReplaced reason) {
   }
   *song_ = std::move(*scratch);  // the window's views keep referring to *song_
   fileName_ = path;
+  history_.clear();
   emit titleChanged(WindowTitle());
   emit songReplaced(reason);
-  modified_ = false;
+  SetModified(false);
   return true;
 }
 
@@ -121,7 +128,7 @@ bool TSongSession::Save() {
   if (fileName_.isEmpty()) return SaveAs();
   if (!WriteTo(fileName_)) return false;
   emit titleChanged(WindowTitle());
-  modified_ = false;
+  SetModified(false);
   return true;
 }
 
@@ -132,7 +139,7 @@ bool TSongSession::SaveAs() {
   if (path.isEmpty() || !WriteTo(path)) return false;
   fileName_ = path;
   emit titleChanged(WindowTitle());
-  modified_ = false;
+  SetModified(false);
   recentFiles_.Add(path);
   emit recentFilesChanged();
   return true;

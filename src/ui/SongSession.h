@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUndoStack>
 #include <memory>
 
 #include "song/STSong.h"
@@ -36,8 +37,14 @@ class TSongSession : public QObject {
   TSTSong& Song() { return *song_; }
   const TSTSong& Song() const { return *song_; }
   const QString& FileName() const { return fileName_; }
-  bool Modified() const { return modified_; }
-  void SetModified(bool modified) { modified_ = modified; }
+  // The song is modified when its edit history is away from the state last saved,
+  // opened or created.
+  bool Modified() const { return !history_.isClean(); }
+  // true: modified whatever the history does until the next save; false: the current
+  // state counts as saved.
+  void SetModified(bool modified);
+  // Every edit of the song is one step here.
+  QUndoStack& History() { return history_; }
   QString WindowTitle() const { return SongWindowTitle(fileName_); }
 
   // The save-changes prompt: true when the asking command may go on.
@@ -67,7 +74,7 @@ class TSongSession : public QObject {
   TMRUList& recentFiles_;
   std::unique_ptr<TSTSong> song_;
   QString fileName_;
-  bool modified_ = false;
+  QUndoStack history_;
 };
 
 }  // namespace trillix::ui

@@ -383,7 +383,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(checked, 1);
     QCOMPARE(w.Find<QFrame>("pnlPhaser1Ed")->isVisible(), editor == "pnlPhaser1Ed");
     QCOMPARE(w.Find<QFrame>("pnlSavageOrnEditor")->isVisible(), editor == "pnlSavageOrnEditor");
-    QVERIFY(w.Window->Modified());
+    QCOMPARE(w.Window->Modified(), engine != kEngineSFX);  // the new song's engine is no change
     // Every column is wide enough for its header.
     const auto* grid = w.Find<TGridView>("grdPattern");
     for (int c = 0; c < grid->model()->columnCount(); ++c) {
@@ -471,7 +471,7 @@ class MainWindowTest : public QObject {
     w.Window->SetModified(false);
     QTest::keyClicks(w.Find<QLineEdit>("txtPatternName"), "Intro");
     QCOMPARE(w.Window->Song().Patterns[0].Name, std::string("Intro"));
-    QVERIFY(!w.Window->Modified());
+    QVERIFY(w.Window->Modified());  // a new name is worth the save prompt
   }
 
   void keypadChoosesTheOctave() {
@@ -495,7 +495,10 @@ class MainWindowTest : public QObject {
     const TItem items[] = {
         {"mnuFileSave", "&Save", "Ctrl+S", true},
         {"mnuFileExit", "E&xit", "", true},
-        {"mnuEditUndo", "&Undo", "Ctrl+Z", false},
+        {"mnuEditUndo", "&Undo", "Ctrl+Z", true},
+        {"mnuEditRedo", "&Redo", "Ctrl+Y; Ctrl+Shift+Z", true},
+        {"mnuEditCut", "Cu&t", "Ctrl+X", true},
+        {"mnuEditPaste", "&Paste", "Ctrl+V", true},
         {"mnuPatternCopy", "&Copy...", "Ctrl+Shift+C", false},
         {"mnuPatternSwapChannels", "&Swap Channels...", "Ctrl+Shift+W", false},
         {"mnuPatternExpand2", "x&2", "Ctrl+Shift+E", false},
@@ -513,7 +516,7 @@ class MainWindowTest : public QObject {
     for (const TItem& expected : items) {
       auto* item = w.Find<QAction>(expected.Action);
       QCOMPARE(item->text(), QString(expected.Caption));
-      QCOMPARE(item->shortcut().toString(), QString(expected.Shortcut));
+      QCOMPARE(QKeySequence::listToString(item->shortcuts()), QString(expected.Shortcut));
       QCOMPARE(item->isEnabled(), expected.Enabled);
     }
     QCOMPARE(w.Find<QWidget>("sbnPlay")->toolTip(), QString("Play from start"));
@@ -591,7 +594,7 @@ class MainWindowTest : public QObject {
                       layout->visualRect(layout->model()->index(0, 0)).center());
     QCOMPARE(layout->currentIndex().column(), 1);
 
-    QTest::keyClick(w.Find<QLineEdit>("txtSongTitle"), Qt::Key_Space);  // space stops anywhere
+    QTest::keyClick(grid, Qt::Key_Space);  // outside text boxes the space bar stops
     QVERIFY(w.Window->Stopped());
     QTRY_COMPARE(grid->selectionBehavior(), QAbstractItemView::SelectItems);
     QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
