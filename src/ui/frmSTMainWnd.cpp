@@ -25,6 +25,7 @@
 #include "ui/EngineLayouts.h"
 #include "ui/GridView.h"
 #include "ui/LoopStartStrip.h"
+#include "ui/MainDialogs.h"
 #include "ui/MRUList.h"
 #include "ui/PatternGridModel.h"
 #include "ui/PianoWidget.h"
@@ -86,6 +87,7 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
 
   ConnectActions();
   ConnectPanels();
+  ConnectMainDialogs(*this);
   setWindowTitle(session_->WindowTitle());
   ApplyOptions();
   Stop();
