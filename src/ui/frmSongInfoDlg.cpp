@@ -73,25 +73,31 @@ TSongInfoDlg::TSongInfoDlg(const TSTSong& song, QWidget* parent) : QDialog(paren
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-TSongInfoDlg::~TSongInfoDlg() {
+TSongInfoDlg::~TSongInfoDlg() { FinishWorker(); }
+
+void TSongInfoDlg::FinishWorker() {
   if (worker_.joinable()) worker_.join();
+  if (busy_) QApplication::restoreOverrideCursor();
+  busy_ = false;
 }
 
 void TSongInfoDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   ShowProperties();
-  if (worker_.joinable()) worker_.join();  // a previous show's figures are about to be replaced
+  FinishWorker();  // a previous show's figures are about to be replaced
 
   for (int row = 0; row < kDataRows; ++row) {
     SetRow(*lengths_, row, QString::fromLatin1(kEngineNames[static_cast<std::size_t>(row)]), kPending);
   }
   QApplication::setOverrideCursor(Qt::BusyCursor);
+  busy_ = true;
   // The worker compiles its own copy: the song may change while it runs.
   auto song = std::make_shared<const TSTSong>(song_);
-  worker_ = std::thread([this, song] {
+  worker_ = std::thread([this, song, generation = ++generation_] {
     std::vector<CompiledLength> lengths = CompiledLengths(*song);
-    QMetaObject::invokeMethod(this, [this, lengths = std::move(lengths)] { ShowLengths(lengths); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, generation, lengths = std::move(lengths)] { ShowLengths(generation, lengths); },
+        Qt::QueuedConnection);
   });
 }
 
@@ -106,9 +112,9 @@ void TSongInfoDlg::ShowProperties() {
   SetRow(*properties_, 5, QStringLiteral("Highest note in Channel 2"), text(figures.Channels[1].Highest));
 }
 
-void TSongInfoDlg::ShowLengths(const std::vector<CompiledLength>& lengths) {
-  worker_.join();
-  QApplication::restoreOverrideCursor();
+void TSongInfoDlg::ShowLengths(unsigned generation, const std::vector<CompiledLength>& lengths) {
+  if (generation != generation_) return;  // from a show whose figures were replaced
+  FinishWorker();
   for (int row = 0; row < kDataRows; ++row) {
     std::size_t bytes = 0;  // an engine missing from this build has no figure
     for (const CompiledLength& length : lengths) {

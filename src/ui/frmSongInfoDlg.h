@@ -22,7 +22,7 @@ class TSongInfoDlg : public QDialog {
   explicit TSongInfoDlg(const TSTSong& song, QWidget* parent = nullptr);
   ~TSongInfoDlg() override;
 
-  bool LengthsPending() const { return worker_.joinable(); }
+  bool LengthsPending() const { return busy_; }
 
  signals:
   // The compiled lengths are in the grid.
@@ -33,12 +33,15 @@ class TSongInfoDlg : public QDialog {
 
  private:
   void ShowProperties();
-  void ShowLengths(const std::vector<CompiledLength>& lengths);
+  void ShowLengths(unsigned generation, const std::vector<CompiledLength>& lengths);
+  void FinishWorker();
 
   const TSTSong& song_;
   QTableWidget* properties_ = nullptr;
   QTableWidget* lengths_ = nullptr;
   std::thread worker_;
+  unsigned generation_ = 0;  // which show the worker's figures belong to
+  bool busy_ = false;        // the busy cursor is up
 };
 
 }  // namespace trillix::ui
