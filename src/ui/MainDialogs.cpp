@@ -3,9 +3,11 @@
 #include <QAction>
 #include <utility>
 
+#include "audio/AudioDevice.h"
 #include "song/SongTransforms.h"
 #include "ui/RegSettings.h"
 #include "ui/Theme.h"
+#include "ui/frmAboutDlg.h"
 #include "ui/frmAdjustSongTempoDlg.h"
 #include "ui/frmCompileDlg.h"
 #include "ui/frmCopyPatternDlg.h"
@@ -150,6 +152,10 @@ void ConnectMainDialogs(TSTMainWnd& window) {
   ConnectPatternCommands(window, a);
   ConnectSongCommands(window, a);
   ConnectTools(window, a);
+  Enable(window, a.About, [&window] {
+    window.Stop();  // the tune and the song would share the sound device
+    Reused<TAboutDlg>(window, window.Audio()).exec();
+  });
   ApplyTheme(window.Settings().Theme());
 }
 
