@@ -30,7 +30,7 @@ constexpr TTextLine kText[] = {
     {15, "Phaser1"},
     {14, "thanks to its author"},
     {12, "Trillix"},
-    {9, "Made by the Trillix team"},
+    {9, "By the Trillix team"},
 };
 constexpr int kVersionLine = 11;
 

@@ -26,6 +26,7 @@ class TAboutAnimation {
   int TextPosition() const { return textPosition_; }
   // The lines shown from the top down.
   QStringList VisibleLines() const;
+  const QStringList& AllLines() const { return lines_; }
 
  private:
   QStringList lines_;  // stored bottom line first: the top of the box shows the highest index

@@ -1,6 +1,8 @@
 #include "ui/frmAboutDlg.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <algorithm>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -24,6 +26,8 @@ constexpr int kFirstTickMs = 4000;
 constexpr int kTickMs = 100;
 constexpr int kLineSpacing = 30;
 constexpr int kTextLeft = 12;
+constexpr int kTextPoints = 13;
+constexpr int kSmallestTextPoints = 8;
 constexpr int kTunePatternStarts = 5;  // the tune stops when it starts one more
 constexpr int kTuneVolume = 50;
 
@@ -37,15 +41,24 @@ class TAboutDlg::TTextBox : public QWidget {
   TTextBox(const TAboutAnimation& animation, QWidget* parent) : QWidget(parent), animation_(animation) {
     setObjectName(QStringLiteral("PaintBox1"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    font_.setBold(true);
+  }
+
+  // 13-point bold Arial, or smaller where the font found in its place is wider.
+  void FitFont(int width) {
+    for (int points = kTextPoints; points >= kSmallestTextPoints; --points) {
+      font_.setPointSize(points);
+      const QFontMetrics metrics(font_);
+      int widest = 0;
+      for (const QString& line : animation_.AllLines()) widest = std::max(widest, metrics.horizontalAdvance(line));
+      if (kTextLeft + widest <= width) return;
+    }
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(13);
-    font.setBold(true);
-    painter.setFont(font);
+    painter.setFont(font_);
     painter.setPen(Qt::white);
     const int ascent = painter.fontMetrics().ascent();
     const QStringList lines = animation_.VisibleLines();
@@ -54,6 +67,7 @@ class TAboutDlg::TTextBox : public QWidget {
 
  private:
   const TAboutAnimation& animation_;
+  QFont font_{QStringLiteral("Arial")};
 };
 
 TAboutDlg::TAboutDlg(AudioOutput& device, QWidget* parent)
@@ -69,6 +83,7 @@ TAboutDlg::TAboutDlg(AudioOutput& device, QWidget* parent)
   picture_->setScaledContents(true);
   text_ = new TTextBox(animation_, this);
   text_->setGeometry(kTextBox);
+  text_->FitFont(kTextBox.width());
 
   version_ = new QLabel(this);
   version_->setObjectName(QStringLiteral("lblVer"));

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "compile/CompiledLengths.h"
@@ -18,23 +19,38 @@ namespace {
 
 constexpr int kDataRows = 6;
 const QString kPending = QStringLiteral("...");
+constexpr int kPropertyWidth = 200;
+constexpr int kValueWidth = 64;
+constexpr int kLengthColumnWidth = 128;
 
-QTableWidget* Grid(QWidget* parent, const char* name, const QString& header0, const QString& header1, int width0,
-                   int width1) {
+// A read-only grid of two columns; FitGrid sizes it to what it shows.
+QTableWidget* Grid(QWidget* parent, const char* name, const QString& header0, const QString& header1) {
   auto* grid = new QTableWidget(kDataRows, 2, parent);
   grid->setObjectName(QLatin1String(name));
   grid->setHorizontalHeaderLabels({header0, header1});
   grid->verticalHeader()->hide();
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->setSelectionMode(QAbstractItemView::NoSelection);
-  grid->setColumnWidth(0, width0);
-  grid->horizontalHeader()->setStretchLastSection(true);
-  grid->setMinimumWidth(width0 + width1 + 2 * grid->frameWidth());
-  grid->setFixedHeight(grid->horizontalHeader()->sizeHint().height() +
-                       kDataRows * grid->verticalHeader()->defaultSectionSize() + 2 * grid->frameWidth());
+  grid->setFocusPolicy(Qt::NoFocus);
+  grid->setWordWrap(false);
   grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
   return grid;
+}
+
+// Columns at least their usual widths (at 96 dpi) and as wide as their texts; the grid
+// exactly as large as its rows and columns.
+void FitGrid(QTableWidget& grid, int width0, int width1) {
+  const int minimum[] = {width0, width1};
+  int total = 2 * grid.frameWidth();
+  for (int column = 0; column < 2; ++column) {
+    grid.resizeColumnToContents(column);
+    grid.setColumnWidth(column, std::max(grid.columnWidth(column) + 8, minimum[column]));
+    total += grid.columnWidth(column);
+  }
+  grid.setFixedSize(total, grid.horizontalHeader()->sizeHint().height() +
+                               kDataRows * grid.verticalHeader()->defaultSectionSize() + 2 * grid.frameWidth());
 }
 
 void SetRow(QTableWidget& grid, int row, const QString& caption, const QString& value) {
@@ -54,9 +70,8 @@ QLabel* Caption(QWidget* parent, const char* name, const QString& text, QWidget*
 TSongInfoDlg::TSongInfoDlg(const TSTSong& song, QWidget* parent) : QDialog(parent), song_(song) {
   setObjectName(QStringLiteral("frmSongInfoDlg"));
   setWindowTitle(QStringLiteral("Song Information"));
-  properties_ = Grid(this, "grdSongProperties", QStringLiteral("Property"), QStringLiteral("Value"), 200, 64);
-  lengths_ = Grid(this, "grdCompiledLength", QStringLiteral("Tone Generator"), QStringLiteral("Length (bytes)"),
-                  128, 128);
+  properties_ = Grid(this, "grdSongProperties", QStringLiteral("Property"), QStringLiteral("Value"));
+  lengths_ = Grid(this, "grdCompiledLength", QStringLiteral("Tone Generator"), QStringLiteral("Length (bytes)"));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   QPushButton* close = buttons->button(QDialogButtonBox::Close);
   close->setObjectName(QStringLiteral("cmdClose"));
@@ -84,11 +99,13 @@ void TSongInfoDlg::FinishWorker() {
 void TSongInfoDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   ShowProperties();
+  FitGrid(*properties_, kPropertyWidth, kValueWidth);
   FinishWorker();  // a previous show's figures are about to be replaced
 
   for (int row = 0; row < kDataRows; ++row) {
     SetRow(*lengths_, row, QString::fromLatin1(kEngineNames[static_cast<std::size_t>(row)]), kPending);
   }
+  FitGrid(*lengths_, kLengthColumnWidth, kLengthColumnWidth);
   QApplication::setOverrideCursor(Qt::BusyCursor);
   busy_ = true;
   // The worker compiles its own copy: the song may change while it runs.

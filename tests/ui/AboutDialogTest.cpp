@@ -35,7 +35,7 @@ class AboutDialogTest : public QObject {
     QCOMPARE(pictures, expected);
     QCOMPARE(textMoves, (QList<int>{26, 27, 28, 29, 30, 31, 32}));
     QCOMPARE(animation.TextPosition(), 7);
-    QCOMPARE(animation.VisibleLines(), (QStringList{"", "Trillix", "v1.00.00", "", "Made by the Trillix team", "", ""}));
+    QCOMPARE(animation.VisibleLines(), (QStringList{"", "Trillix", "v1.00.00", "", "By the Trillix team", "", ""}));
     QCOMPARE(animation.Tick(), 1);  // the next cycle starts over
 
     // Six cycles bring the text round to its start.
