@@ -32,6 +32,7 @@
 #include "ui/EngineLayouts.h"
 #include "ui/GridView.h"
 #include "ui/LoopStartStrip.h"
+#include "ui/MainDialogs.h"
 #include "ui/MRUList.h"
 #include "ui/Palette.h"
 #include "ui/PatternGridModel.h"
@@ -131,6 +132,7 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   ConnectActions();
   ConnectEditing();
   ConnectPanels();
+  ConnectMainDialogs(*this);
   setWindowTitle(session_->WindowTitle());
   ApplyOptions();
   Stop();

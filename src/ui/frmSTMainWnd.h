@@ -61,6 +61,8 @@ class TSTMainWnd : public QMainWindow {
   // The menu and toolbar actions, for the commands that later dialogs connect.
   const TMainActions& Actions() const { return actions_; }
   TRegSettings& Settings() { return *settings_; }
+  TUserPrompts& Prompts() { return *prompts_; }
+  AudioDevice& Audio() { return *audio_; }
   bool Modified() const;
   void SetModified(bool modified);
 

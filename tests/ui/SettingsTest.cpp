@@ -46,6 +46,24 @@ class SettingsTest : public QObject {
     QVERIFY(options.PatternRowHex());
   }
 
+  void choiceOptionsKeepOnlyKnownValues() {
+    OpenSettings()->setValue("Options/Theme", "purple");
+    TRegSettings options;
+    QCOMPARE(options.NoteKeyLayout(), QString("auto"));
+    QCOMPARE(options.Timing(), QString("48k"));
+    QCOMPARE(options.Theme(), QString("system"));
+    options.SetTheme("neon");  // not a theme: ignored
+    options.SetNoteKeyLayout("azerty");
+    options.SetTiming("ideal");
+    options.Save();
+    QCOMPARE(Stored("Options/NoteKeyLayout").toString(), QString("azerty"));
+    QCOMPARE(Stored("Options/Timing").toString(), QString("ideal"));
+    QCOMPARE(Stored("Options/Theme").toString(), QString("system"));
+    TRegSettings reread;
+    QCOMPARE(reread.NoteKeyLayout(), QString("azerty"));
+    QCOMPARE(reread.Timing(), QString("ideal"));
+  }
+
   void firstSaveWritesCountAndEveryEntry() {
     {
       TMRUList list;
