@@ -4,6 +4,7 @@
 
 #include "cli/CmdAsm.h"
 #include "cli/CmdCompile.h"
+#include "cli/CmdImportVt2.h"
 #include "cli/CmdInfo.h"
 #include "cli/CmdPlay.h"
 #include "cli/CmdRender.h"
@@ -16,6 +17,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   AddAsmCommand(app, out, err);
   AddCompileCommand(app, out, err);
   AddInfoCommand(app, out, err);
+  AddImportVt2Command(app, out, err);
   AddRenderCommand(app, out, err);
   AddPlayCommand(app, out, err);
 
