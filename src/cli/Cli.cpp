@@ -8,6 +8,7 @@
 #include "cli/CmdInfo.h"
 #include "cli/CmdPlay.h"
 #include "cli/CmdRender.h"
+#include "cli/CmdRip.h"
 
 namespace trillix::cli {
 
@@ -20,6 +21,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   AddImportVt2Command(app, out, err);
   AddRenderCommand(app, out, err);
   AddPlayCommand(app, out, err);
+  AddRipCommand(app, out, err);
 
   // CLI11 parses from the back of the vector.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
