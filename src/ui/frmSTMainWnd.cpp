@@ -24,6 +24,7 @@
 #include "ui/Cp1252.h"
 #include "ui/EngineLayouts.h"
 #include "ui/GridView.h"
+#include "ui/ImportCommands.h"
 #include "ui/LoopStartStrip.h"
 #include "ui/MRUList.h"
 #include "ui/PatternGridModel.h"
@@ -86,6 +87,7 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
 
   ConnectActions();
   ConnectPanels();
+  ConnectImportCommands(*this);
   setWindowTitle(session_->WindowTitle());
   ApplyOptions();
   Stop();
@@ -299,6 +301,14 @@ void TSTMainWnd::CommitSongChange(const QString& text, const std::function<void(
   RefreshLayout();
   ShowPattern(PatternNumber());
   statusBar()->showMessage(text, 2000);
+}
+
+void TSTMainWnd::ShowImportedSong() {
+  SetPatternNumber(0);
+  RefreshLayout();
+  SelectEngine(Song().EngineIndex());
+  panels_.AutoIncrement->setCurrentIndex(kDefaultAutoIncrementIndex);
+  SetModified(true);
 }
 
 void TSTMainWnd::RefreshLayout() {

@@ -69,6 +69,10 @@ class TSTMainWnd : public QMainWindow {
   // Every edit of the song goes through here as one step named `text`: playback stops,
   // the change is applied, the song is marked modified and the panels show the result.
   void CommitSongChange(const QString& text, const std::function<void(TSTSong&)>& change);
+  // After an import replaced the song: pattern 0, the song's engine, the views refreshed,
+  // the song counted as changed, the auto-increment at its second entry.
+  void ShowImportedSong();
+  TUserPrompts& Prompts() { return *prompts_; }
 
   // Playback: the whole song, the song from the selected layout position, the current
   // pattern; Stop ends any of them at once.
