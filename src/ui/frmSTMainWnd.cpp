@@ -304,9 +304,9 @@ void TSTMainWnd::CommitSongChange(const QString& text, const std::function<void(
 }
 
 void TSTMainWnd::ShowImportedSong() {
-  SetPatternNumber(0);
   RefreshLayout();
   SelectEngine(Song().EngineIndex());
+  SetPatternNumber(0);
   panels_.AutoIncrement->setCurrentIndex(kDefaultAutoIncrementIndex);
   SetModified(true);
 }
