@@ -97,11 +97,24 @@ BytePattern ParseBytePattern(std::string_view text) {
 std::optional<int> FindPattern(const SpectrumMemory& memory, const BytePattern& pattern, int from, int to) {
   const int lastStart = static_cast<int>(memory.size()) - static_cast<int>(pattern.size());
   to = std::min(to, lastStart);
-  for (int address = std::max(from, 0); address <= to; ++address) {
+  from = std::max(from, 0);
+  if (from > to) return std::nullopt;
+  // Candidates are found by the first fixed byte of the pattern, then checked whole.
+  const auto fixed = std::find_if(pattern.begin(), pattern.end(), [](int b) { return b >= 0; });
+  const int anchor = fixed == pattern.end() ? 0 : static_cast<int>(fixed - pattern.begin());
+  const auto matchesAt = [&](int address) {
     const auto* at = memory.data() + address;
-    bool match = true;
-    for (std::size_t i = 0; i < pattern.size() && match; ++i) match = pattern[i] < 0 || pattern[i] == at[i];
-    if (match) return address;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+      if (pattern[i] >= 0 && pattern[i] != at[i]) return false;
+    }
+    return true;
+  };
+  if (fixed == pattern.end()) return from;
+  const auto* first = memory.data() + from + anchor;
+  const auto* last = memory.data() + to + anchor + 1;
+  for (const auto* hit = std::find(first, last, *fixed); hit != last; hit = std::find(hit + 1, last, *fixed)) {
+    const int address = static_cast<int>(hit - memory.data()) - anchor;
+    if (matchesAt(address)) return address;
   }
   return std::nullopt;
 }
