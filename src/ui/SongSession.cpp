@@ -65,6 +65,11 @@ bool TSongSession::ConfirmDiscard() {
   return false;
 }
 
+void TSongSession::DetachFromFile() {
+  fileName_.clear();
+  emit titleChanged(WindowTitle());
+}
+
 void TSongSession::New() {
   emit aboutToChange();
   if (!ConfirmDiscard()) return;

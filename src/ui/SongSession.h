@@ -57,6 +57,8 @@ class TSongSession : public QObject {
   // Both return true when the song was written.
   bool Save();
   bool SaveAs();
+  // The song no longer belongs to its file (an imported song): the title says Untitled.
+  void DetachFromFile();
 
  signals:
   // Emitted before a command changes the song or the file: playback must stop.

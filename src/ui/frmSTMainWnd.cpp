@@ -31,6 +31,7 @@
 #include "ui/Cp1252.h"
 #include "ui/EngineLayouts.h"
 #include "ui/GridView.h"
+#include "ui/ImportCommands.h"
 #include "ui/LoopStartStrip.h"
 #include "ui/MainDialogs.h"
 #include "ui/MRUList.h"
@@ -133,6 +134,7 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   ConnectEditing();
   ConnectPanels();
   ConnectMainDialogs(*this);
+  ConnectImportCommands(*this);
   setWindowTitle(session_->WindowTitle());
   ApplyOptions();
   Stop();
@@ -399,6 +401,13 @@ void TSTMainWnd::RecordSongChange(const QString& text, const std::function<void(
   }
   ShowSongChange();
   statusBar()->showMessage(text, 2000);
+}
+
+void TSTMainWnd::ShowImportedSong() {
+  RefreshLayout();
+  SelectEngine(Song().EngineIndex());
+  SetPatternNumber(0);
+  panels_.AutoIncrement->setCurrentIndex(kDefaultAutoIncrementIndex);
 }
 
 // The panels after an edit; the pattern shown stays the one being edited.

@@ -83,6 +83,9 @@ class TSTMainWnd : public QMainWindow {
   // with the same `mergeKey` (other than -1) that follow each other become one.
   void CommitSongChange(const QString& text, const std::function<void(TSTSong&)>& change,
                         int mergeKey = -1);
+  // After an import replaced the song: pattern 0, the song's engine, the views refreshed,
+  // the auto-increment at its second entry.
+  void ShowImportedSong();
 
   // The pattern editor's state (cursor, octave, auto-increment) and the note keys.
   const TPatternEditor& PatternEditor() const { return editor_; }
