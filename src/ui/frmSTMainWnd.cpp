@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QScreen>
 #include <QUrl>
 
 #include "audio/AudioDevice.h"
@@ -26,6 +27,7 @@
 #include "ui/GridView.h"
 #include "ui/LoopStartStrip.h"
 #include "ui/MRUList.h"
+#include "ui/Oscilloscope.h"
 #include "ui/PatternGridModel.h"
 #include "ui/PianoWidget.h"
 #include "ui/PlaybackControl.h"
@@ -33,6 +35,8 @@
 #include "ui/SettingsStore.h"
 #include "ui/SongLayoutModel.h"
 #include "ui/SongSession.h"
+#include "ui/StatusPanel.h"
+#include "ui/Theme.h"
 #include "ui/UserPrompts.h"
 #include "ui/frmKeyLayoutWnd.h"
 
@@ -42,10 +46,13 @@ namespace {
 constexpr int kRecentFilesShown = 5;
 constexpr int kDefaultAutoIncrementIndex = 1;
 constexpr int kKeyLayoutGap = 10;
-const QSize kDefaultSize{1080, 700};
+// The first window: this size, or most of a smaller screen.
+const QSize kDefaultSize{1200, 800};
+constexpr double kDefaultScreenShare = 0.92;
 const QString kNothingToPlay = QStringLiteral("The song contains no patterns. There is nothing to play.");
 constexpr auto kWindowGroup = "Window";
 constexpr auto kGeometryKey = "Geometry";
+constexpr auto kGridZoomKey = "GridZoom";
 
 // The build's help address; without one, the README installed with the program (or, run
 // from the build tree, the one in the sources).
@@ -67,11 +74,10 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   settings_ = std::make_unique<TRegSettings>();
   prompts_ = setup.Prompts ? std::move(setup.Prompts) : std::make_unique<TDialogPrompts>(this);
   session_ = std::make_unique<TSongSession>(*prompts_, *recentFiles_);
-  // Without a sound card the device stays silent and playback still keeps time.
+  // Without a sound card the device stays silent and playback still keeps time; the
+  // window says so once it is on the screen.
   audio_ = std::make_unique<AudioDevice>();
-  if (const std::string failure = audio_->Open(); !failure.empty()) {
-    prompts_->Warn(QString::fromStdString(failure));
-  }
+  audioFailure_ = QString::fromStdString(audio_->Open());
   previewEmu_ = std::make_unique<TSpecEmu>();
   LoadEngineImage(*previewEmu_, kEngineSFX);
   playback_ = std::make_unique<TPlaybackControl>(*audio_, Song());
@@ -83,6 +89,8 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   panels_.PatternGrid->setModel(patternModel_.get());
   panels_.LayoutGrid->setModel(layoutModel_.get());
   keyLayout_ = new TKeyLayoutWnd(this);
+  status_ = std::make_unique<TStatusPanel>(*statusBar(), [this] { return playback_->ElapsedSeconds(); });
+  panels_.Scope->SetSource([device = audio_.get()](std::span<std::uint8_t> out) { device->HeardSamples(out); });
 
   ConnectActions();
   ConnectPanels();
@@ -93,7 +101,12 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
 
   auto stored = OpenSettings();
   stored->beginGroup(QLatin1String(kWindowGroup));
-  if (!restoreGeometry(stored->value(QLatin1String(kGeometryKey)).toByteArray())) resize(kDefaultSize);
+  gridZoom_ = std::clamp(stored->value(QLatin1String(kGridZoomKey)).toInt(), kMinGridZoom, kMaxGridZoom);
+  ZoomGrids(gridZoom_);
+  if (!restoreGeometry(stored->value(QLatin1String(kGeometryKey)).toByteArray())) {
+    const QSize room = screen()->availableGeometry().size() * kDefaultScreenShare;
+    resize(kDefaultSize.boundedTo(room));
+  }
   qApp->installEventFilter(this);
 }
 
@@ -131,10 +144,14 @@ void TSTMainWnd::ConnectActions() {
   connect(actions_.EngineList, &QComboBox::activated, this, &TSTMainWnd::SelectEngine);
   connect(actions_.KeyLayout, &QAction::triggered, this, &TSTMainWnd::ShowKeyLayout);
   connect(actions_.OnlineHelp, &QAction::triggered, this, &TSTMainWnd::OpenOnlineHelp);
+  connect(actions_.ZoomIn, &QAction::triggered, this, [this] { ZoomGridsBy(1); });
+  connect(actions_.ZoomOut, &QAction::triggered, this, [this] { ZoomGridsBy(-1); });
+  connect(actions_.ZoomReset, &QAction::triggered, this, [this] { ZoomGridsBy(-gridZoom_); });
 
   connect(session, &TSongSession::aboutToChange, this, &TSTMainWnd::Stop);
   connect(session, &TSongSession::songReplaced, this, &TSTMainWnd::OnSongReplaced);
   connect(session, &TSongSession::titleChanged, this, &QWidget::setWindowTitle);
+  connect(session, &TSongSession::modifiedChanged, this, &QWidget::setWindowModified);
   connect(session, &TSongSession::recentFilesChanged, this, &TSTMainWnd::RebuildRecentFiles);
 }
 
@@ -162,6 +179,10 @@ void TSTMainWnd::ConnectPanels() {
           &TSTMainWnd::OnLayoutCellSelected);
   connect(p.PatternGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TSTMainWnd::UpdatePianoMarkers);
+  connect(p.PatternGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TSTMainWnd::ShowCursorInStatus);
+  connect(p.Octave, &QSpinBox::valueChanged, this, [this](int octave) { status_->SetOctave(octave); });
+  status_->SetOctave(p.Octave->value());
 
   // While playing, the cursor may only sit in the play row and the playing position.
   p.PatternGrid->SetCellFilter([this](const QModelIndex& index) {
@@ -180,6 +201,10 @@ void TSTMainWnd::showEvent(QShowEvent* event) {
 }
 
 void TSTMainWnd::FirstShow() {
+  if (!audioFailure_.isEmpty()) {
+    prompts_->Warn(audioFailure_ + QStringLiteral("\n\nTrillix carries on without sound: songs play "
+                                                  "silently, keeping their time."));
+  }
   panels_.LayoutGrid->setCurrentIndex(layoutModel_->index(0, 0));
   SelectEngine(kEngineSFX);
   if (!arguments_.isEmpty() && !arguments_.constFirst().startsWith(QLatin1Char('-'))) {
@@ -206,6 +231,10 @@ void TSTMainWnd::closeEvent(QCloseEvent* event) {
 }
 
 bool TSTMainWnd::eventFilter(QObject* watched, QEvent* event) {
+  // Columns spread or close up as the pattern grid's width changes.
+  if (event->type() == QEvent::Resize && watched == panels_.PatternGrid->viewport()) {
+    FitPatternColumns(*panels_.PatternGrid, EngineLayout(engine_));
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget != nullptr && widget->window() == this) {
@@ -239,6 +268,7 @@ void TSTMainWnd::SelectEngine(int engine) {
   LoadEngineImage(*previewEmu_, engine);
   Song().SetEngine(kEngineIds[static_cast<std::size_t>(engine)]);
   actions_.Engines[engine]->setChecked(true);
+  status_->SetEngine(QString::fromLatin1(kEngineNames[static_cast<std::size_t>(engine)]));
   patternModel_->SetEngine(engine);
   FitPatternColumns(*panels_.PatternGrid, EngineLayout(engine));
   ShowEngineEditor(engine);
@@ -335,8 +365,36 @@ void TSTMainWnd::UpdatePianoMarkers() {
 }
 
 void TSTMainWnd::ApplyOptions() {
+  ApplyTheme(*qApp, StoredThemeChoice());
   patternModel_->SetRowNumbersHex(settings_->PatternRowHex());
   RefreshLayout();
+  ShowCursorInStatus();
+}
+
+void TSTMainWnd::ZoomGridsBy(int steps) {
+  const int zoom = std::clamp(gridZoom_ + steps, kMinGridZoom, kMaxGridZoom);
+  if (zoom == gridZoom_) return;
+  ZoomGrids(zoom);
+  auto stored = OpenSettings();
+  stored->beginGroup(QLatin1String(kWindowGroup));
+  stored->setValue(QLatin1String(kGridZoomKey), zoom);
+}
+
+void TSTMainWnd::ZoomGrids(int steps) {
+  gridZoom_ = steps;
+  trillix::ui::ZoomGrids(panels_, steps);
+  FitPatternColumns(*panels_.PatternGrid, EngineLayout(engine_));
+  FitLayoutGrid(*panels_.LayoutGrid, settings_->ShowLayoutColNumbers());
+}
+
+void TSTMainWnd::ShowCursorInStatus() {
+  const QModelIndex cursor = panels_.PatternGrid->currentIndex();
+  if (!cursor.isValid()) {
+    status_->SetCursor({}, {});
+    return;
+  }
+  status_->SetCursor(patternModel_->headerData(cursor.row(), Qt::Vertical, Qt::DisplayRole).toString(),
+                     patternModel_->headerData(cursor.column(), Qt::Horizontal, Qt::DisplayRole).toString());
 }
 
 void TSTMainWnd::RebuildRecentFiles() {
@@ -395,12 +453,18 @@ void TSTMainWnd::EnterPlayDisplay() {
   panels_.PatternGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
   MovePlayRow(1);
   panels_.PatternGrid->setFocus();
+  panels_.Scope->Start();
 }
 
 void TSTMainWnd::MovePlayRow(int row) {
   const int column = std::max(panels_.PatternGrid->currentIndex().column(), 0);
   panels_.PatternGrid->setCurrentIndex(patternModel_->index(row - 1, column));
   UpdatePianoMarkers();
+  if (Stopped()) return;
+  const int position = playback_->PlayingPattern() ? -1 : playback_->SongPosition();
+  const int pattern = position >= 0 && position < kLayoutSlots ? Song().Layout[static_cast<std::size_t>(position)]
+                                                               : PatternNumber();
+  status_->SetPlaying(position, pattern, row);
 }
 
 // Showing a layout position shows its pattern.
@@ -419,6 +483,8 @@ void TSTMainWnd::FollowLayoutPosition(int position) {
 }
 
 void TSTMainWnd::RestoreEditingCursor() {
+  panels_.Scope->Stop();
+  status_->SetStopped();
   panels_.PatternGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
   const TGridCell cell = TPlayFollower::RestoredCursor(
       savedCursor_.value_or(TGridCell{}), patternModel_->rowCount(), patternModel_->columnCount());
