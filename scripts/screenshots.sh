@@ -28,10 +28,11 @@ shoot() {  # shoot NAME WIDTH HEIGHT SCALE THEME
     sleep 0.2
   done
   sleep 1
-  DISPLAY=$display xdotool windowactivate --sync "$window" key F5 2>/dev/null || true
+  # No window manager gives focus here: a click into the pattern grid does, then F5 plays.
+  DISPLAY=$display xdotool mousemove --window "$window" $((120 * scale)) $((320 * scale)) click 1 key F5 || true
   sleep 2
   DISPLAY=$display import -window root "$out/$name.png"
-  kill "$editor" 2>/dev/null || true
+  kill -KILL "$editor" 2>/dev/null || true
   wait "$editor" 2>/dev/null || true
   kill "$xvfb"
   wait "$xvfb" 2>/dev/null || true

@@ -212,7 +212,9 @@ QWidget* BuildSideColumn(QWidget* parent, TMainPanels& p) {
   // As wide as the piano wants at most: extra width goes to the pattern grid.
   scroller->setMaximumWidth(column->sizeHint().width() + scroller->verticalScrollBar()->sizeHint().width());
   scroller->setMinimumWidth(column->minimumSizeHint().width() + scroller->verticalScrollBar()->sizeHint().width());
-  scroller->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+  // Its share of the width is set by stretch, between those bounds, not by the piano's
+  // natural width: a narrow window keeps room for the pattern grid.
+  scroller->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   return scroller;
 }
 
@@ -227,8 +229,8 @@ TMainPanels BuildMainPanels(QMainWindow& window) {
   layout->addWidget(p.SongInfo);
   auto* lower = new QHBoxLayout;
   BuildPatternPanel(central, p);
-  lower->addWidget(p.PatternPanel, 1);
-  lower->addWidget(BuildSideColumn(central, p), 0);
+  lower->addWidget(p.PatternPanel, 3);
+  lower->addWidget(BuildSideColumn(central, p), 2);
   layout->addLayout(lower, 1);
   window.setCentralWidget(central);
   return p;

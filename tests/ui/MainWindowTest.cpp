@@ -715,9 +715,10 @@ class MainWindowTest : public QObject {
     const int columnNarrow = grid->columnWidth(0);
     w.Window->resize(1800, 560);
     QTest::qWait(20);
-    QCOMPARE(side->width() - sideNarrow, 0);
+    QVERIFY(side->width() <= side->maximumWidth());
     QVERIFY(name->width() - nameNarrow < 200);
     QVERIFY(grid->width() - gridNarrow >= 600);
+    QVERIFY(grid->width() - gridNarrow > 2 * (side->width() - sideNarrow));
     QVERIFY(grid->columnWidth(0) > columnNarrow);
   }
 
