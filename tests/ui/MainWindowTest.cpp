@@ -709,7 +709,7 @@ class MainWindowTest : public QObject {
     auto* grid = w.Find<TGridView>("grdPattern");
     auto* side = w.Find<QWidget>("scrSideColumn");
     auto* name = w.Find<QLineEdit>("txtPatternName");
-    w.Window->resize(900, 560);
+    w.Window->resize(760, 560);
     QTest::qWait(20);
     const int gridNarrow = grid->width(), sideNarrow = side->width(), nameNarrow = name->width();
     const int columnNarrow = grid->columnWidth(0);
