@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QScreen>
 #include <QUrl>
 #include <algorithm>
 #include <climits>
@@ -36,6 +37,7 @@
 #include "ui/MainDialogs.h"
 #include "ui/MRUList.h"
 #include "ui/Palette.h"
+#include "ui/Oscilloscope.h"
 #include "ui/PatternGridModel.h"
 #include "ui/PianoWidget.h"
 #include "ui/PlaybackControl.h"
@@ -45,6 +47,8 @@
 #include "ui/SongEditStep.h"
 #include "ui/SongLayoutModel.h"
 #include "ui/SongSession.h"
+#include "ui/StatusPanel.h"
+#include "ui/Theme.h"
 #include "ui/UserPrompts.h"
 #include "ui/frmKeyLayoutWnd.h"
 
@@ -55,9 +59,12 @@ constexpr int kRecentFilesShown = 5;
 constexpr int kDefaultAutoIncrementIndex = 1;
 constexpr int kKeyLayoutGap = 10;
 constexpr int kUndoSteps = 1000;
-const QSize kDefaultSize{1080, 700};
+// The first window: this size, or most of a smaller screen.
+const QSize kDefaultSize{1200, 800};
+constexpr double kDefaultScreenShare = 0.92;
 constexpr auto kWindowGroup = "Window";
 constexpr auto kGeometryKey = "Geometry";
+constexpr auto kGridZoomKey = "GridZoom";
 
 // Letters typed into one text box in a row are one step of the edit history.
 enum TMergeKey { kMergeTitle = 1, kMergeAuthor, kMergePatternName };
@@ -105,11 +112,10 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   settings_ = std::make_unique<TRegSettings>();
   prompts_ = setup.Prompts ? std::move(setup.Prompts) : std::make_unique<TDialogPrompts>(this);
   session_ = std::make_unique<TSongSession>(*prompts_, *recentFiles_);
-  // Without a sound card the device stays silent and playback still keeps time.
+  // Without a sound card the device stays silent and playback still keeps time; the
+  // window says so once it is on the screen.
   audio_ = std::make_unique<AudioDevice>();
-  if (const std::string failure = audio_->Open(); !failure.empty()) {
-    prompts_->Warn(QString::fromStdString(failure));
-  }
+  audioFailure_ = QString::fromStdString(audio_->Open());
   previewEmu_ = std::make_unique<TSpecEmu>();
   LoadEngineImage(*previewEmu_, kEngineSFX);
   playback_ = std::make_unique<TPlaybackControl>(*audio_, Song());
@@ -129,6 +135,8 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
        [this] { return Stopped(); }, audio_.get()},
       panels_.SavageEditor);
   panels_.SavageEditor->layout()->addWidget(ornamentEditor_);
+  status_ = std::make_unique<TStatusPanel>(*statusBar(), [this] { return playback_->ElapsedSeconds(); });
+  panels_.Scope->SetSource([device = audio_.get()](std::span<std::uint8_t> out) { device->HeardSamples(out); });
 
   ConnectActions();
   ConnectEditing();
@@ -142,7 +150,12 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
 
   auto stored = OpenSettings();
   stored->beginGroup(QLatin1String(kWindowGroup));
-  if (!restoreGeometry(stored->value(QLatin1String(kGeometryKey)).toByteArray())) resize(kDefaultSize);
+  gridZoom_ = std::clamp(stored->value(QLatin1String(kGridZoomKey)).toInt(), kMinGridZoom, kMaxGridZoom);
+  ZoomGrids(gridZoom_);
+  if (!restoreGeometry(stored->value(QLatin1String(kGeometryKey)).toByteArray())) {
+    const QSize room = screen()->availableGeometry().size() * kDefaultScreenShare;
+    resize(kDefaultSize.boundedTo(room));
+  }
   qApp->installEventFilter(this);
 }
 
@@ -181,10 +194,14 @@ void TSTMainWnd::ConnectActions() {
   connect(actions_.EngineList, &QComboBox::activated, this, &TSTMainWnd::SelectEngine);
   connect(actions_.KeyLayout, &QAction::triggered, this, &TSTMainWnd::ShowKeyLayout);
   connect(actions_.OnlineHelp, &QAction::triggered, this, &TSTMainWnd::OpenOnlineHelp);
+  connect(actions_.ZoomIn, &QAction::triggered, this, [this] { ZoomGridsBy(1); });
+  connect(actions_.ZoomOut, &QAction::triggered, this, [this] { ZoomGridsBy(-1); });
+  connect(actions_.ZoomReset, &QAction::triggered, this, [this] { ZoomGridsBy(-gridZoom_); });
 
   connect(session, &TSongSession::aboutToChange, this, &TSTMainWnd::Stop);
   connect(session, &TSongSession::songReplaced, this, &TSTMainWnd::OnSongReplaced);
   connect(session, &TSongSession::titleChanged, this, &QWidget::setWindowTitle);
+  connect(session, &TSongSession::modifiedChanged, this, &QWidget::setWindowModified);
   connect(session, &TSongSession::recentFilesChanged, this, &TSTMainWnd::RebuildRecentFiles);
 }
 
@@ -244,6 +261,10 @@ void TSTMainWnd::ConnectPanels() {
           &TSTMainWnd::OnLayoutCellSelected);
   connect(p.PatternGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TSTMainWnd::OnPatternCursorMoved);
+  connect(p.PatternGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TSTMainWnd::ShowCursorInStatus);
+  connect(p.Octave, &QSpinBox::valueChanged, this, [this](int octave) { status_->SetOctave(octave); });
+  status_->SetOctave(p.Octave->value());
 
   // While playing, the cursor may only sit in the play row and the playing position.
   p.PatternGrid->SetCellFilter([this](const QModelIndex& index) {
@@ -262,6 +283,10 @@ void TSTMainWnd::showEvent(QShowEvent* event) {
 }
 
 void TSTMainWnd::FirstShow() {
+  if (!audioFailure_.isEmpty()) {
+    prompts_->Warn(audioFailure_ + QStringLiteral("\n\nTrillix carries on without sound: songs play "
+                                                  "silently, keeping their time."));
+  }
   panels_.LayoutGrid->setCurrentIndex(layoutModel_->index(0, 0));
   SelectEngine(kEngineSFX);
   if (!arguments_.isEmpty() && !arguments_.constFirst().startsWith(QLatin1Char('-'))) {
@@ -290,6 +315,10 @@ void TSTMainWnd::closeEvent(QCloseEvent* event) {
 }
 
 bool TSTMainWnd::eventFilter(QObject* watched, QEvent* event) {
+  // Columns spread or close up as the pattern grid's width changes.
+  if (event->type() == QEvent::Resize && watched == panels_.PatternGrid->viewport()) {
+    FitPatternColumns(*panels_.PatternGrid, EngineLayout(engine_));
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget != nullptr && widget->window() == this) {
@@ -332,6 +361,7 @@ void TSTMainWnd::ShowEngine(int engine) {
   engine_ = engine;
   LoadEngineImage(*previewEmu_, engine);
   actions_.Engines[engine]->setChecked(true);
+  status_->SetEngine(QString::fromLatin1(kEngineNames[static_cast<std::size_t>(engine)]));
   patternModel_->SetEngine(engine);
   editor_.SetEngine(engine);
   FitPatternColumns(*panels_.PatternGrid, EngineLayout(engine));
@@ -629,8 +659,36 @@ void TSTMainWnd::UpdatePianoMarkers() {
 
 void TSTMainWnd::ApplyOptions() {
   noteKeys_.Reload();
+  ApplyTheme(*qApp, ThemeChoiceFromSetting(settings_->Theme()));
   patternModel_->SetRowNumbersHex(settings_->PatternRowHex());
   RefreshLayout();
+  ShowCursorInStatus();
+}
+
+void TSTMainWnd::ZoomGridsBy(int steps) {
+  const int zoom = std::clamp(gridZoom_ + steps, kMinGridZoom, kMaxGridZoom);
+  if (zoom == gridZoom_) return;
+  ZoomGrids(zoom);
+  auto stored = OpenSettings();
+  stored->beginGroup(QLatin1String(kWindowGroup));
+  stored->setValue(QLatin1String(kGridZoomKey), zoom);
+}
+
+void TSTMainWnd::ZoomGrids(int steps) {
+  gridZoom_ = steps;
+  trillix::ui::ZoomGrids(panels_, steps);
+  FitPatternColumns(*panels_.PatternGrid, EngineLayout(engine_));
+  FitLayoutGrid(*panels_.LayoutGrid, settings_->ShowLayoutColNumbers());
+}
+
+void TSTMainWnd::ShowCursorInStatus() {
+  const QModelIndex cursor = panels_.PatternGrid->currentIndex();
+  if (!cursor.isValid()) {
+    status_->SetCursor({}, {});
+    return;
+  }
+  status_->SetCursor(patternModel_->headerData(cursor.row(), Qt::Vertical, Qt::DisplayRole).toString(),
+                     patternModel_->headerData(cursor.column(), Qt::Horizontal, Qt::DisplayRole).toString());
 }
 
 void TSTMainWnd::RebuildRecentFiles() {
@@ -701,12 +759,18 @@ void TSTMainWnd::EnterPlayDisplay() {
   panels_.PatternGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
   MovePlayRow(1);
   panels_.PatternGrid->setFocus();
+  panels_.Scope->Start();
 }
 
 void TSTMainWnd::MovePlayRow(int row) {
   const int column = std::max(panels_.PatternGrid->currentIndex().column(), 0);
   panels_.PatternGrid->setCurrentIndex(patternModel_->index(row - 1, column));
   UpdatePianoMarkers();
+  if (Stopped()) return;
+  const int position = playback_->PlayingPattern() ? -1 : playback_->SongPosition();
+  const int pattern = position >= 0 && position < kLayoutSlots ? Song().Layout[static_cast<std::size_t>(position)]
+                                                               : PatternNumber();
+  status_->SetPlaying(position, pattern, row);
 }
 
 // Showing a layout position shows its pattern.
@@ -728,6 +792,8 @@ void TSTMainWnd::RestoreEditingCursor() {
   QPalette editing = panels_.PatternGrid->palette();
   editing.setColor(QPalette::Highlight, palette().color(QPalette::Highlight));
   panels_.PatternGrid->setPalette(editing);
+  panels_.Scope->Stop();
+  status_->SetStopped();
   panels_.PatternGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
   const TGridCell cell = TPlayFollower::RestoredCursor(
       savedCursor_.value_or(TGridCell{}), patternModel_->rowCount(), patternModel_->columnCount());

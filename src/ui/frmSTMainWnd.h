@@ -39,6 +39,7 @@ class TRegSettings;
 class TSavageOrnamentEditor;
 class TSongLayoutModel;
 class TSongSession;
+class TStatusPanel;
 enum class TSongReplaced;
 
 struct TMainWndSetup {
@@ -104,6 +105,9 @@ class TSTMainWnd : public QMainWindow {
   TKeyLayoutWnd& KeyLayoutWindow() { return *keyLayout_; }
   void ShowKeyLayout();
   void OpenOnlineHelp();
+  // Makes the grids' font larger (positive) or smaller; remembered in the settings.
+  void ZoomGridsBy(int steps);
+  int GridZoom() const { return gridZoom_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -147,6 +151,8 @@ class TSTMainWnd : public QMainWindow {
   void MovePlayRow(int row);
   void FollowLayoutPosition(int position);
   void RestoreEditingCursor();
+  void ShowCursorInStatus();
+  void ZoomGrids(int steps);
 
   std::unique_ptr<TMRUList> recentFiles_;
   std::unique_ptr<TRegSettings> settings_;
@@ -164,9 +170,12 @@ class TSTMainWnd : public QMainWindow {
   std::unique_ptr<TSongLayoutModel> layoutModel_;
   TKeyLayoutWnd* keyLayout_ = nullptr;
   TSavageOrnamentEditor* ornamentEditor_ = nullptr;  // inside panels_.SavageEditor
+  std::unique_ptr<TStatusPanel> status_;
   QStringList arguments_;
+  QString audioFailure_;  // why the sound output could not be opened, if it could not
 
   int engine_ = 0;
+  int gridZoom_ = 0;  // points added to the grids' font
   bool shown_ = false;
   std::optional<TGridCell> savedCursor_;  // the editing cursor while playback runs
 
