@@ -4,10 +4,12 @@
 
 #include "cli/CmdAsm.h"
 #include "cli/CmdCompile.h"
+#include "cli/CmdImportVt2.h"
 #include "cli/CmdInfo.h"
 #include "cli/CmdPlay.h"
 #include "cli/CmdRender.h"
 #include "engines/VersionText.h"
+#include "cli/CmdRip.h"
 
 namespace trillix::cli {
 
@@ -22,8 +24,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   AddAsmCommand(app, out, err);
   AddCompileCommand(app, out, err);
   AddInfoCommand(app, out, err);
+  AddImportVt2Command(app, out, err);
   AddRenderCommand(app, out, err);
   AddPlayCommand(app, out, err);
+  AddRipCommand(app, out, err);
 
   // A first word that is no command would only be reported as "a subcommand is required".
   if (!args.empty() && !args.front().starts_with('-')) {

@@ -47,6 +47,7 @@ CompileOutcome CompileSong(const TSTSong& song, const CompileOptions& options, c
   }
 
   const TEngine& engine = *FindEngine(options.EngineId);
+  if (auto problem = engine.SongProblem(song, OptionsForEngine(options))) return Refused(std::move(*problem));
   const EngineCompileTraits& traits = *FindCompileTraits(options.EngineId);
   OutputRequest request;
   request.Kind = options.Kind;

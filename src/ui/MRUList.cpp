@@ -68,6 +68,15 @@ int TMRUList::Add(const QString& path) {
   return found;
 }
 
+bool TMRUList::Remove(const QString& path) {
+  const int found = IndexOf(path);
+  if (found < 0) return false;
+  entries_.removeAt(found);
+  entries_.append(QString());
+  Save();
+  return true;
+}
+
 int TMRUList::Count() const {
   return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
                                         [](const QString& e) { return !e.isEmpty(); }));

@@ -27,6 +27,8 @@ class TMRUList {
   int IndexOf(const QString& path) const;
   // Moves path to the top (in the letter case given) and saves; returns its old index.
   int Add(const QString& path);
+  // Takes path out of the list (the entries below move up) and saves; false when absent.
+  bool Remove(const QString& path);
   // Number of non-empty entries.
   int Count() const;
   // Entry i, or empty when i is outside the list.

@@ -3,6 +3,7 @@
 // that tests can answer them without blocking.
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -28,7 +29,11 @@ class TUserPrompts {
   // The question about a recovery copy, with the buttons "Restore" (Yes), "Discard" (No)
   // and "Decide Later" (Cancel, the default). Asked as AskYesNoCancel unless overridden.
   virtual TAnswer AskRestoreDiscardLater(const QString& text) { return AskYesNoCancel(text); }
+  // OK/Cancel with a question icon; true for OK.
+  virtual bool AskOkCancel(const QString& text) = 0;
   virtual void Warn(const QString& text) = 0;
+  // A warning whose lines of detail (assembler messages, say) the user can scroll through.
+  virtual void WarnWithDetails(const QString& text, const QStringList& details) = 0;
   virtual void Inform(const QString& text) = 0;
   // The chosen path, or empty when the user cancels. Open requires an existing file.
   virtual QString ChooseFileToOpen(const TFileDialogSetup& setup) = 0;
@@ -42,7 +47,9 @@ class TDialogPrompts : public TUserPrompts {
   explicit TDialogPrompts(QWidget* parent) : parent_(parent) {}
   TAnswer AskYesNoCancel(const QString& text) override;
   TAnswer AskRestoreDiscardLater(const QString& text) override;
+  bool AskOkCancel(const QString& text) override;
   void Warn(const QString& text) override;
+  void WarnWithDetails(const QString& text, const QStringList& details) override;
   void Inform(const QString& text) override;
   QString ChooseFileToOpen(const TFileDialogSetup& setup) override;
   QString ChooseFileToSave(const TFileDialogSetup& setup) override;

@@ -3,6 +3,8 @@
 #include <csignal>
 
 #include "ui/EditorApp.h"
+#include "ui/RegSettings.h"
+#include "ui/Theme.h"
 #include "ui/UserPrompts.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +16,7 @@ int main(int argc, char** argv) {
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/trillix-%1.png").arg(size));
     QApplication::setWindowIcon(icon);
+    trillix::ui::ApplyTheme(app, trillix::ui::ThemeChoiceFromSetting(trillix::ui::TRegSettings().Theme()));
     trillix::ui::TMainWndSetup setup;
     setup.Arguments = QApplication::arguments().mid(1);
     stoppedBy = trillix::ui::RunEditor(std::move(setup));

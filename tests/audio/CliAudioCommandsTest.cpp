@@ -136,7 +136,7 @@ TEST_F(CliAudioCommandsTest, RenderAndPlayRefuseBadInput) {
 
 TEST_F(CliAudioCommandsTest, PlayPrintsPositionsAsTheyAreHeard) {
   ASSERT_EQ(Run({"play", Song(), "--from", "1", "--seconds", "1.5"}), 0) << err_.str();
-  EXPECT_TRUE(err_.str().starts_with("Error initialising WaveOut device.\n\n")) << err_.str();
+  EXPECT_TRUE(err_.str().starts_with("The sound output could not be opened.\n\n")) << err_.str();
   EXPECT_NE(err_.str().find("Playing silently."), std::string::npos);
   EXPECT_TRUE(out_.str().starts_with("Position 1: pattern 1\nPosition 2: pattern 2\n")) << out_.str();
 }
