@@ -38,8 +38,9 @@ class StopSignalTest : public ::testing::Test {
   fs::path dir_;
 };
 
-// The dummy driver opens a device, as a sound card would.
-const std::vector<std::string> kEnvironment{"SDL_AUDIODRIVER=dummy"};
+// The dummy driver opens a device, as a sound card would. Leaks are the in-process tests'
+// business; here only how the process ends counts.
+const std::vector<std::string> kEnvironment{"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
 
 TEST_F(StopSignalTest, PlayStopsCleanly) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
