@@ -817,6 +817,8 @@ void TSTMainWnd::ShowKeyLayout() {
   keyLayout_->move(left, top);
   keyLayout_->show();
   keyLayout_->raise();
+  keyLayout_->activateWindow();
+  keyLayout_->setFocus();
 }
 
 void TSTMainWnd::OpenOnlineHelp() {

@@ -548,6 +548,13 @@ class MainWindowTest : public QObject {
     const auto* panel = w.Find<QFrame>("pnlKeys");
     QCOMPARE(keys.pos().x(), panel->mapToGlobal(QPoint(0, 0)).x());
     QCOMPARE(keys.pos().y(), panel->mapToGlobal(QPoint(0, panel->height())).y() + 10);
+    QTRY_VERIFY(keys.isActiveWindow());
+    QStringList texts;
+    for (const QLabel* label : keys.findChildren<QLabel*>()) texts << label->text();
+    QVERIFY(texts.join('\n').contains("currently highlighted channel row"));
+    QVERIFY(!texts.join('\n').contains("hightlighted"));
+    QTest::keyClick(&keys, Qt::Key_Escape);
+    QVERIFY(!keys.isVisible());
   }
 
   // This build has no help address, so Help opens the README from the sources.
@@ -806,6 +813,20 @@ class MainWindowTest : public QObject {
     QFETCH(QString, title);
     QFETCH(QString, name);
     QCOMPARE(ProposedSongPath(title, "/songs"), "/songs/" + name);
+  }
+
+  void tooltipsExplainTheLoopMarkerAndTheDrums() {
+    auto w = OpenWindow();
+    QVERIFY(w.Find<QWidget>("pbxLoopStart")->toolTip().contains("Loop start"));
+    QVERIFY(!w.Find<QWidget>("sbnPlayPattern")->toolTip().isEmpty());
+    const auto drumHint = [&w](int column) {
+      return w.Find<TGridView>("grdPattern")->model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString();
+    };
+    w.Window->SelectEngine(kEngineMSD);
+    QVERIFY(drumHint(4).contains("1 to 13"));
+    QVERIFY(drumHint(0).isEmpty());
+    w.Window->SelectEngine(kEngineSVG);
+    QVERIFY(drumHint(12).contains("1 to 5"));
   }
 
   void windowRemembersItsGeometry() {
