@@ -97,8 +97,8 @@ std::vector<Phaser1Item> BuildPhaser1Pattern(const TPattern& pattern, int transp
 
 Phaser1Song BuildPhaser1Song(const TSTSong& song, int transpose, bool merge) {
   Phaser1Song built;
-  built.loopStartTimesTwo = std::int64_t{song.LoopStart} * 2;
-  built.lengthTimesTwo = std::int64_t{song.LayoutLength} * 2;
+  built.loopStartTimesTwo = DataByte(std::int64_t{song.PlayedLoopStart()} * 2);
+  built.lengthTimesTwo = DataByte(std::int64_t{song.LayoutLength} * 2);
   const int highest = song.HighestInstrumentUsed();
   built.defaultInstrument = highest < 0;
   built.instruments = Phaser1Instruments(song, highest);

@@ -39,9 +39,10 @@ struct Phaser1Instrument {
 };
 
 struct Phaser1Song {
-  // Full products, never overflowing: a damaged file may carry any loop start.
-  std::int64_t loopStartTimesTwo = 0;
-  std::int64_t lengthTimesTwo = 0;
+  // The header bytes: the played loop start (TSTSong::PlayedLoopStart) and the length,
+  // each times two, as their low bytes.
+  std::uint8_t loopStartTimesTwo = 0;
+  std::uint8_t lengthTimesTwo = 0;
   bool defaultInstrument = false;  // no row names an instrument: one fixed instrument
   std::vector<Phaser1Instrument> instruments;
   std::vector<std::uint8_t> positions;  // pattern number per song position

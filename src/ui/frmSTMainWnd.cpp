@@ -6,17 +6,20 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <climits>
@@ -41,6 +44,7 @@
 #include "ui/PatternGridModel.h"
 #include "ui/PianoWidget.h"
 #include "ui/PlaybackControl.h"
+#include "ui/SongRecovery.h"
 #include "ui/RegSettings.h"
 #include "ui/SavageOrnamentEditor.h"
 #include "ui/SettingsStore.h"
@@ -112,6 +116,11 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   settings_ = std::make_unique<TRegSettings>();
   prompts_ = setup.Prompts ? std::move(setup.Prompts) : std::make_unique<TDialogPrompts>(this);
   session_ = std::make_unique<TSongSession>(*prompts_, *recentFiles_);
+  recovery_ = std::make_unique<TSongRecovery>(setup.RecoveryFolder);
+  auto* autosave = new QTimer(this);
+  autosave->setInterval(setup.AutosaveInterval);
+  connect(autosave, &QTimer::timeout, this, &TSTMainWnd::UpdateRecoveryCopy);
+  autosave->start();
   // Without a sound card the device stays silent and playback still keeps time; the
   // window says so once it is on the screen.
   audio_ = std::make_unique<AudioDevice>();
@@ -176,6 +185,8 @@ void TSTMainWnd::ConnectActions() {
   connect(actions_.FileSave, &QAction::triggered, session, &TSongSession::Save);
   connect(actions_.FileSaveAs, &QAction::triggered, session, &TSongSession::SaveAs);
   connect(actions_.FileExit, &QAction::triggered, this, &QWidget::close);
+  // Saved changes need no copy any more.
+  connect(session, &TSongSession::saved, this, [this] { recovery_->Discard(); });
   connect(actions_.FileMenu, &QMenu::triggered, this, [session](QAction* item) {
     if (item->objectName().startsWith(QLatin1String("mnuMRU")) && item->data().isValid()) {
       session->OpenRecent(item->data().toString().trimmed());
@@ -299,6 +310,49 @@ void TSTMainWnd::FirstShow() {
   // Paste before any Copy pastes pattern 0 as the program found it.
   clipboard_.Copy(TPatternData{Song().Patterns[0], Song().SvgFx[0]}, engine_, std::nullopt);
   SetModified(false);
+  OfferRecovery();
+}
+
+// Copies of unsaved changes left by editors that ended without saving them (a crash, a
+// killed process, a power cut), newest first; the first one restored ends the offer.
+void TSTMainWnd::OfferRecovery() {
+  for (const TRecoveryEntry& entry : recovery_->Pending()) {
+    const QString song = entry.OriginalPath.isEmpty()
+                             ? QStringLiteral("an untitled song")
+                             : QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(entry.OriginalPath));
+    const QString question =
+        QStringLiteral("Trillix found changes to %1 that were not saved (kept on %2).\n\n"
+                       "Restore them? Discard deletes them; Decide Later keeps them for the next start.")
+            .arg(song, QLocale().toString(entry.SavedAt, QLocale::ShortFormat));
+    const TAnswer answer = prompts_->AskRestoreDiscardLater(question);
+    if (ending_) return;  // the question was cut short by a signal
+    switch (answer) {
+      case TAnswer::Yes:
+        if (!session_->RestoreRecovered(entry.SongFile, entry.OriginalPath)) break;
+        UpdateRecoveryCopy();  // this editor's own copy, before the old one goes
+        TSongRecovery::Remove(entry);
+        return;
+      case TAnswer::No:
+        TSongRecovery::Remove(entry);
+        break;
+      case TAnswer::Cancel:
+        break;
+    }
+  }
+}
+
+void TSTMainWnd::EndForSignal() {
+  ending_ = true;
+  Stop();
+  UpdateRecoveryCopy();
+}
+
+void TSTMainWnd::UpdateRecoveryCopy() {
+  if (Modified()) {
+    recovery_->Write(Song(), session_->FileName());
+  } else {
+    recovery_->Discard();
+  }
 }
 
 void TSTMainWnd::closeEvent(QCloseEvent* event) {
@@ -311,6 +365,7 @@ void TSTMainWnd::closeEvent(QCloseEvent* event) {
   stored->beginGroup(QLatin1String(kWindowGroup));
   stored->setValue(QLatin1String(kGeometryKey), saveGeometry());
   keyLayout_->close();
+  recovery_->Discard();  // the changes were saved or deliberately discarded
   event->accept();
 }
 
@@ -337,6 +392,7 @@ bool TSTMainWnd::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TSTMainWnd::OnSongReplaced(TSongReplaced reason) {
+  recovery_->Discard();  // the song it kept was saved or deliberately discarded
   SetPatternNumber(0);
   RefreshLayout();
   SelectEngine(Song().EngineIndex());

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +39,7 @@ class TPlaybackControl;
 class TRegSettings;
 class TSavageOrnamentEditor;
 class TSongLayoutModel;
+class TSongRecovery;
 class TSongSession;
 class TStatusPanel;
 enum class TSongReplaced;
@@ -48,6 +50,10 @@ struct TMainWndSetup {
   // The command line after the program name; a first argument not starting with "-"
   // is a song to open.
   QStringList Arguments;
+  // Where recovery copies of unsaved songs go (empty: the user's data folder), and how
+  // often they are written while the song has unsaved changes.
+  QString RecoveryFolder;
+  std::chrono::milliseconds AutosaveInterval{std::chrono::minutes(1)};
 };
 
 class TSTMainWnd : public QMainWindow {
@@ -109,6 +115,14 @@ class TSTMainWnd : public QMainWindow {
   void ZoomGridsBy(int steps);
   int GridZoom() const { return gridZoom_; }
 
+  // Writes the recovery copy of the song while it has unsaved changes, and deletes it when
+  // it has none. The autosave timer calls this; so does the editor before it is ended by
+  // a signal.
+  void UpdateRecoveryCopy();
+  // The program is being ended by a signal: playback stops, unsaved changes go to the
+  // recovery copy, and no further questions are asked.
+  void EndForSignal();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -151,6 +165,7 @@ class TSTMainWnd : public QMainWindow {
   void MovePlayRow(int row);
   void FollowLayoutPosition(int position);
   void RestoreEditingCursor();
+  void OfferRecovery();
   void ShowCursorInStatus();
   void ZoomGrids(int steps);
 
@@ -158,6 +173,7 @@ class TSTMainWnd : public QMainWindow {
   std::unique_ptr<TRegSettings> settings_;
   std::unique_ptr<TUserPrompts> prompts_;
   std::unique_ptr<TSongSession> session_;
+  std::unique_ptr<TSongRecovery> recovery_;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<TSpecEmu> previewEmu_;  // its engine is the one playback uses
   // Declared after the song and the device it plays: it is stopped before they go.
@@ -177,6 +193,7 @@ class TSTMainWnd : public QMainWindow {
   int engine_ = 0;
   int gridZoom_ = 0;  // points added to the grids' font
   bool shown_ = false;
+  bool ending_ = false;
   std::optional<TGridCell> savedCursor_;  // the editing cursor while playback runs
 
   TPatternEditor editor_;
