@@ -7,6 +7,7 @@
 #include "cli/CmdInfo.h"
 #include "cli/CmdPlay.h"
 #include "cli/CmdRender.h"
+#include "cli/CmdRun.h"
 
 namespace trillix::cli {
 
@@ -18,6 +19,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   AddInfoCommand(app, out, err);
   AddRenderCommand(app, out, err);
   AddPlayCommand(app, out, err);
+  AddRunCommand(app, out, err);
 
   // CLI11 parses from the back of the vector.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
