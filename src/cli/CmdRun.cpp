@@ -74,6 +74,10 @@ int RunProgram(const RunArguments& args, std::ostream& out, std::ostream& err) {
     }
   }
 
+  if (result.blocksRead == 0) {
+    err << "Nothing was loaded in " << args.seconds << " seconds.\n";
+    return 1;
+  }
   const std::string because = result.blockFailure.empty() ? "" : " (" + result.blockFailure + ")";
   if (result.errorReport != 0xFF) {
     err << "The program stopped with the report \"" << RomReportText(result.errorReport) << "\"" << because << ".\n";
@@ -81,10 +85,6 @@ int RunProgram(const RunArguments& args, std::ostream& out, std::ostream& err) {
   }
   if (result.tapeRanOut) {
     err << "The tape ran out while the ROM was still loading" << because << ".\n";
-    return 1;
-  }
-  if (result.blocksRead == 0) {
-    err << "Nothing was loaded in " << args.seconds << " seconds.\n";
     return 1;
   }
   out << "Loaded " << result.blocksRead << " tape block(s) and ran " << args.seconds << " seconds with "
