@@ -197,6 +197,7 @@ bool TSpecEmu::FinishWavCapture() { return machine_->wav.Finish(); }
 bool TSpecEmu::WavCaptureActive() const { return machine_->wav.Active(); }
 const std::string& TSpecEmu::WavCaptureFileName() const { return machine_->wav.FileName(); }
 std::uint32_t TSpecEmu::WavBytesWritten() const { return machine_->wav.BytesWritten(); }
+bool TSpecEmu::WavCaptureFailed() const { return machine_->wav.Failed(); }
 
 void TSpecEmu::SetStartPosition(int position) { machine_->startPosition = position; }
 int TSpecEmu::StartPosition() const { return machine_->startPosition; }

@@ -93,6 +93,8 @@ class TSpecEmu {
   bool WavCaptureActive() const;
   const std::string& WavCaptureFileName() const;
   std::uint32_t WavBytesWritten() const;
+  // A write to the capture file failed; the byte count stops growing from then on.
+  bool WavCaptureFailed() const;
 
   // The song position the Savage channel-start hook applies (0: none).
   void SetStartPosition(int position);
