@@ -286,12 +286,13 @@ void EmitChannelRead(AsmWriter& asm_, const Channel& c) {
   asm_.Label(c.Label("END"), "CALL SET_NEXT_PATT", "end of the part: the next position");
   asm_("JP CH1_READ", "channel 1 reads first");
   asm_.Label(c.Label("NOTE"), "PUSH HL");
-  asm_("LD HL,FREQ_TABLE");
+  asm_("LD HL,FREQ_TABLE", "HL += A in the same time wherever the table lies");
   asm_("ADD A,L");
   asm_("LD L,A");
-  asm_("JR NC," + c.Label("IN_PAGE"));
-  asm_("INC H");
-  asm_.Label(c.Label("IN_PAGE"), "LD A,(HL)", "the period in passes");
+  asm_("ADC A,H");
+  asm_("SUB L");
+  asm_("LD H,A");
+  asm_("LD A,(HL)", "the period in passes");
   asm_("LD (" + c.Label("PERIOD") + "),A");
   for (int i = 0; i < c.widthShift; ++i) asm_("SRL A");
   asm_("LD (" + c.Label("PULSE") + "),A");

@@ -35,12 +35,25 @@ struct ConformanceEngine {
   std::vector<int> playerBytes;
   int loopExitBytes = 0;
   const char* firstDataLabel = "TEMPO";
+  int highestAddress = 65000;  // the highest compile address tried
 };
 
 constexpr std::uint8_t kC3 = 18;  // loop count 91
 constexpr std::uint8_t kFSharp4 = 36;  // loop count 32
 
 const ConformanceEngine kEngines[] = {
+    {"SFX",
+     [](TSTSong& s) { test::SetPattern(s, 0, 14, {{kC3}, {kC3}, {kC3}}); },
+     // 7 frames a row. C-3 has a period of 89 passes: 180 * 89 + 4 * (1 + 89 / 8) T-states,
+     // two edges each, and the interrupt routine's share of every frame.
+     {7 * 69888.0, 0.001, 2 * 7 * 69888 / 16070},
+     "CH1_READ",
+     false,
+     {930, 908},
+     -3,
+     "FREQ_TABLE",
+     // The program must end below its interrupt vector table at FE00.
+     64000},
     {"TMB",
      [](TSTSong& s) { test::SetPattern(s, 0, 14, {{kC3, kC3}, {kC3, kC3}, {kC3, kC3}}); },
      // (46 - 2*14) * 256 passes of 96 T-states and one more per 256 passes; a toggle
@@ -97,7 +110,7 @@ TEST_P(EngineConformance, EveryVariantAssemblesAtEveryAddress) {
   const auto song = Probe();
   for (PlayerMode mode : Engine().PlayerModes()) {
     for (bool loop : {true, false}) {
-      for (int address : {16384, 32768, 60000, 65000}) {
+      for (int address : {16384, 32768, 60000, GetParam().highestAddress}) {
         const EngineOptions options{loop, mode, 0};
         const LineList source = test::ProgramSource(Engine(), *song, options, address, 7);
         const test::AssembledProgram program = test::Assemble(source);
