@@ -51,7 +51,16 @@ void EmitWait(AsmWriter& asm_, int tstates) {
   for (; tstates > 0; tstates -= 7) asm_("LD A,0");
 }
 
-void EmitStart(AsmWriter& asm_) {
+// A player leaves on a key or fire, or at the end of a song that does not loop.
+bool Leaves(const PlayerVariant& variant) {
+  return variant.mode == PlayerMode::ExitOnKey || !variant.loopAtEnd;
+}
+
+void EmitStart(AsmWriter& asm_, bool leaves) {
+  if (!leaves) {
+    asm_.Label("START", "DI", "plays for ever: nothing to restore");
+    return;
+  }
   asm_.Label("START", "DI");
   asm_("EXX");
   asm_("PUSH HL", "BASIC's HL'");
@@ -111,7 +120,7 @@ void EmitPlayMusic(AsmWriter& asm_, const PlayerVariant& variant) {
     asm_("LD (NEXT_PATT_PTR),HL");
     asm_("LD (NEXT_PERC_PATT_PTR),DE");
   }
-  asm_("LD (SAVED_SP),SP");
+  if (Leaves(variant)) asm_("LD (SAVED_SP),SP");
   asm_("LD HL,PLAYER_ISR");
   asm_("LD ($FFF5),HL");
   asm_("LD A,BORDER_CLR");
@@ -157,7 +166,8 @@ void EmitListWalk(AsmWriter& asm_, std::string_view name, std::string_view point
   asm_.Label(found, "LD (" + std::string(pointer) + "),HL");
 }
 
-void EmitSetNextPatt(AsmWriter& asm_, bool loop) {
+void EmitSetNextPatt(AsmWriter& asm_, const PlayerVariant& variant) {
+  const bool loop = variant.loopAtEnd;
   asm_.Blank();
   asm_.Label("SET_NEXT_PATT", "PUSH DE", "the next song position");
   EmitListWalk(asm_, "NEXT_PATT", "NEXT_PATT_PTR", loop);
@@ -177,6 +187,7 @@ void EmitSetNextPatt(AsmWriter& asm_, bool loop) {
   asm_("LD (PERC_PTR),DE");
   asm_("RET");
 
+  if (!Leaves(variant)) return;
   asm_.Blank();
   asm_.Label("END_PLAYER", "DI", "back into START, which restores the caller's state");
   asm_("DEFB $31", "LD SP,nn");
@@ -443,9 +454,9 @@ void EmitDrums(AsmWriter& asm_) {
 void EmitPlayer(LineList& lines, const PlayerVariant& variant) {
   EmitHeaderBlock(lines, "Special FX Music Player Engine", kCredits);
   AsmWriter asm_(lines);
-  EmitStart(asm_);
+  EmitStart(asm_, Leaves(variant));
   EmitPlayMusic(asm_, variant);
-  EmitSetNextPatt(asm_, variant.loopAtEnd);
+  EmitSetNextPatt(asm_, variant);
   EmitMainLoop(asm_);
   EmitFrameUpdate(asm_);
   EmitChannelRead(asm_, kChannel1);
