@@ -1,5 +1,6 @@
 #include "engines/SfxPlayer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engines/EngineText.h"
@@ -13,8 +14,9 @@ constexpr std::string_view kCredits[] = {
     "routine counts note lengths in frames and plays the drums from ROM bytes.",
 };
 
-// T-states of a pulse's fixed work (reload, the two outputs, the jump into the width
-// run); a pass without a pulse spends them waiting, so a pulse adds only its counts.
+// A pass without a pulse waits this long and jumps on (10 more): as long as a pulse's
+// fixed work (reload, the two outputs, the jump into the width run), so that a pulse
+// adds only its counts.
 constexpr int kPulseFixedTStates = 43;
 
 // What differs between the two channels' code.
