@@ -43,6 +43,20 @@ std::string ZeroBytes(int count) {
   return line;
 }
 
+// A Special FX program that would run into the vector table it fills is refused before
+// any file is written; the same program with the table in ROM compiles.
+TEST(CompileSong, SpecialFxProgramMustEndBelowItsVectorTable) {
+  const auto song = std::make_unique<TSTSong>();  // one empty pattern: about 1 KB in all
+  test::TempDir dir;
+  auto settings = Settings("SFX", OutputKind::Binary, 64200);
+  const CompileOutcome refused = CompileSong(*song, settings, dir / "near.bin");
+  EXPECT_FALSE(refused.Succeeded());
+  EXPECT_THAT(refused.Message, HasSubstr("would reach into the interrupt vector table at 65024"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "near.bin"));
+  settings.VectorTable = 0x3900;
+  EXPECT_TRUE(CompileSong(*song, settings, dir / "rom.bin").Succeeded());
+}
+
 TEST(CompileSong, SuccessText) {
   EXPECT_EQ(CompileSuccessText(1000), "Song compilation complete.\r\n\r\nPlayer + song data: 1000 bytes.");
 }

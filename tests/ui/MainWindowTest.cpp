@@ -622,6 +622,25 @@ class MainWindowTest : public QObject {
     QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
   }
 
+  // A new song starts with Special FX: F5 plays it, and the pattern grid follows its rows
+  // (21 - Tempo frames each) from position to position.
+  void aNewSongPlaysWithSpecialFx() {
+    auto w = OpenWindow({}, true);
+    TPattern& pattern = w.Window->Song().Patterns[0];
+    pattern.Length = 3;
+    pattern.Tempo = 18;
+    pattern.Chan1[1] = 18;
+    auto* grid = w.Find<TGridView>("grdPattern");
+    QSignalSpy positions(&w.Window->Playback(), &TPlaybackControl::positionStarted);
+    w.Trigger("mnuPlaySong");
+    QVERIFY(!w.Window->Stopped());
+    QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex().row(), 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(positions.size() >= 2, 5000);
+    QVERIFY(w.Prompts->Warnings.isEmpty());
+    w.Trigger("mnuPlayStop");
+    QVERIFY(w.Window->Stopped());
+  }
+
   // Every play command either plays with the engine's player or says why it cannot; it
   // never shows a playback that makes no sound and never moves.
   void playingNeedsTheEnginesPlayer_data() {
