@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -22,6 +23,7 @@
 #include "engines/EngineImages.h"
 #include "song/STSong.h"
 #include "ui/Cp1252.h"
+#include "ui/Phaser1InstrumentEditor.h"
 #include "ui/EngineLayouts.h"
 #include "ui/GridView.h"
 #include "ui/LoopStartStrip.h"
@@ -83,6 +85,12 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   panels_.PatternGrid->setModel(patternModel_.get());
   panels_.LayoutGrid->setModel(layoutModel_.get());
   keyLayout_ = new TKeyLayoutWnd(this);
+  instrumentEditor_ = new TPhaser1InstrumentEditor(
+      {[this]() -> const TSTSong& { return Song(); },
+       [this](const QString& text, const std::function<void(TSTSong&)>& change) { CommitSongChange(text, change); },
+       [this] { return Stopped(); }, audio_.get()},
+      panels_.Phaser1Editor);
+  panels_.Phaser1Editor->layout()->addWidget(instrumentEditor_);
 
   ConnectActions();
   ConnectPanels();
@@ -253,6 +261,7 @@ void TSTMainWnd::SelectEngine(int engine) {
 void TSTMainWnd::ShowEngineEditor(int engine) {
   const TEngineEditor editor = EngineLayout(engine).Editor;
   panels_.Phaser1Editor->setVisible(editor == TEngineEditor::Phaser1);
+  if (editor == TEngineEditor::Phaser1) instrumentEditor_->SelectInstrument(0);
   panels_.SavageEditor->setVisible(editor == TEngineEditor::Savage);
 }
 
@@ -298,6 +307,7 @@ void TSTMainWnd::CommitSongChange(const QString& text, const std::function<void(
   SetModified(true);
   RefreshLayout();
   ShowPattern(PatternNumber());
+  instrumentEditor_->Refresh();
   statusBar()->showMessage(text, 2000);
 }
 
@@ -347,7 +357,10 @@ void TSTMainWnd::RebuildRecentFiles() {
 
 bool TSTMainWnd::Stopped() const { return playback_->Stopped(); }
 
-void TSTMainWnd::Stop() { playback_->Stop(); }
+void TSTMainWnd::Stop() {
+  instrumentEditor_->StopTest();
+  playback_->Stop();
+}
 
 void TSTMainWnd::PlaySong() { PlaySongFrom(0); }
 

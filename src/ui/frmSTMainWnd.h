@@ -25,6 +25,7 @@ namespace trillix::ui {
 
 class TKeyLayoutWnd;
 class TMRUList;
+class TPhaser1InstrumentEditor;
 class TPatternGridModel;
 class TPlaybackControl;
 class TRegSettings;
@@ -81,6 +82,7 @@ class TSTMainWnd : public QMainWindow {
 
   // The keyboard layout window (created with the main window, shown on request).
   TKeyLayoutWnd& KeyLayoutWindow() { return *keyLayout_; }
+  TPhaser1InstrumentEditor& InstrumentEditor() { return *instrumentEditor_; }
   void ShowKeyLayout();
   void OpenOnlineHelp();
 
@@ -122,6 +124,7 @@ class TSTMainWnd : public QMainWindow {
   std::unique_ptr<TPatternGridModel> patternModel_;
   std::unique_ptr<TSongLayoutModel> layoutModel_;
   TKeyLayoutWnd* keyLayout_ = nullptr;
+  TPhaser1InstrumentEditor* instrumentEditor_ = nullptr;  // inside panels_.Phaser1Editor
   QStringList arguments_;
 
   int engine_ = 0;
