@@ -11,6 +11,7 @@
 #include "engines/Phaser1Drums.h"
 #include "machine/Rom48.h"
 #include "playback/EngineLoading.h"
+#include "song/STSong.h"
 
 namespace trillix {
 namespace {
@@ -327,6 +328,34 @@ TEST(Phaser1Player, WithoutLoopTheSongReturnsAsBasicExpects) {
   EXPECT_EQ(r->m.emu.Regs().IY(), 0x5C3A);
   EXPECT_EQ(r->m.emu.Regs().hl2, 0x2758);
   EXPECT_EQ(r->m.emu.Regs().sp, 0x7FF0);
+}
+
+}  // namespace
+}  // namespace trillix
+
+namespace trillix {
+namespace {
+
+// Image 6 plays its two positions once and then waits without a sound.
+TEST(AboutTune, ImagePlaysTheTuneOnceThenFallsSilent) {
+  const BuiltEngineImage* image = PlaybackImage(kAboutTuneImage);
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(image->image.tickHooks.empty());
+  test::Machine m;
+  LoadEngineImage(m.emu, kAboutTuneImage);
+  LoadSong(m.emu, *test::NewSong(), 0);  // writes nothing: the tune is part of the image
+  EXPECT_EQ(m.emu.Memory(), image->image.memory);
+  m.StartImage();
+  const auto over = static_cast<std::uint16_t>(*image->labels.Find("TUNE_OVER"));
+  ASSERT_TRUE(m.RunTo(over, 12 * 3'500'000));
+  EXPECT_EQ(m.patternStarts.size(), 3u);  // the start, the second position, the end
+  const double seconds = double(m.now) / 3'500'000;
+  EXPECT_GT(seconds, 4.0);
+  EXPECT_LT(seconds, 8.0);
+  EXPECT_GT(m.edges.size(), 10'000u);
+  const std::size_t edgesAtEnd = m.edges.size();
+  m.RunUntil([] { return false; }, 3'500'000);
+  EXPECT_EQ(m.edges.size(), edgesAtEnd);
 }
 
 }  // namespace
