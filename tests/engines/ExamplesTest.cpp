@@ -35,8 +35,9 @@ TEST_P(ExampleSong, LoadsPlaysAndCompiles) {
   LoadEngineImage(m.emu, song->EngineIndex());
   LoadSong(m.emu, *song, 0);
   m.StartImage();
-  const std::size_t rows = static_cast<std::size_t>(song->Patterns[song->Layout[0]].Length) + 1;
-  ASSERT_TRUE(m.RunUntil([&] { return m.ticks.size() >= rows; }, 40'000'000));
+  const TPattern& first = song->Patterns[song->Layout[0]];
+  const auto ticks = static_cast<std::size_t>(first.Length * engine->TicksPerRow(first.Tempo)) + 1;
+  ASSERT_TRUE(m.RunUntil([&] { return m.ticks.size() >= ticks; }, 40'000'000));
   EXPECT_EQ(m.patternStarts.size(), 2u);  // the first position, then the second
   EXPECT_GT(m.edges.size(), 100u);
 
@@ -49,7 +50,9 @@ TEST_P(ExampleSong, LoadsPlaysAndCompiles) {
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleSong,
                          ::testing::Values(Example{"music-box-clockwork-garden.kxsong", "TMB"},
                                            Example{"music-studio-tin-drum-march.kxsong", "MSD"},
-                                           Example{"rom-beep-evening-bells.kxsong", "TMB"}),
+                                           Example{"rom-beep-evening-bells.kxsong", "TMB"},
+                                           Example{"phaser1-digital-night-drive.kxsong", "P1D"},
+                                           Example{"phaser1-synth-clockwork-robot.kxsong", "P1S"}),
                          [](const auto& info) { return std::string(info.param.engine) + std::to_string(info.index); });
 
 }  // namespace
