@@ -23,17 +23,20 @@ struct TuneRow {
   std::uint8_t drum;    // 0 or 1..9
 };
 
-// A rising C major figure answered by a falling one that closes on C.
-constexpr std::array<TuneRow, 16> kPhrase1{{{N(C, 5), N(C, 2), 1}, {_, _, 0}, {N(G, 4), _, 7}, {N(E, 4), _, 0},
-                                            {N(G, 4), N(G, 2), 2}, {_, _, 0}, {N(C, 5), _, 7}, {N(D, 5), _, 0},
-                                            {N(E, 5), N(A, 2), 1}, {_, _, 0}, {N(D, 5), _, 7}, {N(C, 5), _, 0},
-                                            {N(D, 5), N(G, 2), 2}, {_, _, 0}, {N(B, 4), _, 7}, {N(G, 4), _, 0}}};
-constexpr std::array<TuneRow, 16> kPhrase2{{{N(A, 4), N(F, 2), 1}, {_, _, 0}, {N(C, 5), _, 7}, {N(F, 5), _, 0},
-                                            {N(E, 5), N(G, 2), 2}, {_, _, 0}, {N(D, 5), _, 7}, {N(B, 4), _, 0},
-                                            {N(C, 5), N(C, 2), 1}, {_, _, 0}, {N(G, 4), _, 0}, {N(E, 4), _, 0},
-                                            {N(C, 5), N(C, 2), 3}, {_, _, 0}, {_, _, 0}, {_, _, 0}}};
+using Phrase = std::array<TuneRow, 8>;
 
-void SetPhrase(TPattern& pattern, const std::array<TuneRow, 16>& rows, std::uint8_t instrument) {
+// A rising C major figure (A), its answer (B), A again, a turn to F (C) and the close (D).
+constexpr Phrase kA{{{N(C, 5), N(C, 2), 1}, {_, _, 0}, {N(G, 4), _, 7}, {N(E, 4), _, 0},
+                     {N(G, 4), N(G, 2), 2}, {_, _, 0}, {N(C, 5), _, 7}, {N(D, 5), _, 0}}};
+constexpr Phrase kB{{{N(E, 5), N(A, 2), 1}, {_, _, 0}, {N(D, 5), _, 7}, {N(C, 5), _, 0},
+                     {N(D, 5), N(G, 2), 2}, {_, _, 0}, {N(B, 4), _, 7}, {N(G, 4), _, 0}}};
+constexpr Phrase kC{{{N(A, 4), N(F, 2), 1}, {_, _, 0}, {N(C, 5), _, 7}, {N(F, 5), _, 0},
+                     {N(E, 5), N(G, 2), 2}, {_, _, 0}, {N(D, 5), _, 7}, {N(B, 4), _, 0}}};
+constexpr Phrase kD{{{N(C, 5), N(C, 2), 1}, {_, _, 0}, {N(G, 4), _, 0}, {N(E, 4), _, 0},
+                     {N(C, 5), N(C, 2), 3}, {_, _, 0}, {_, _, 0}, {_, _, 0}}};
+constexpr std::array<int, 5> kLayout{0, 1, 0, 2, 3};
+
+void SetPhrase(TPattern& pattern, const Phrase& rows, std::uint8_t instrument) {
   pattern.Length = static_cast<int>(rows.size());
   pattern.Tempo = kTempo;
   for (int row = 1; row <= pattern.Length; ++row) {
@@ -44,7 +47,6 @@ void SetPhrase(TPattern& pattern, const std::array<TuneRow, 16>& rows, std::uint
   }
   pattern.Chan2Aux[1] = instrument;
   pattern.Chan1Aux[1] = 0;  // start the phaser's phases together
-  pattern.Chan1Aux[9] = 0;
 }
 
 }  // namespace
@@ -54,11 +56,12 @@ void BuildAboutTune(TSTSong& song) {
   song.SetEngine("P1S");
   song.P1Instruments[1] = {1, 4, 0};    // an octave above, drifting slowly against it
   song.P1Instruments[2] = {0, 6, 128};  // unison, half a cycle apart: a soft chorus
-  SetPhrase(song.Patterns[0], kPhrase1, 1);
-  SetPhrase(song.Patterns[1], kPhrase2, 2);
-  song.SetLayoutEntry(0, 0);
-  song.SetLayoutEntry(1, 1);
-  song.LayoutLength = 2;
+  SetPhrase(song.Patterns[0], kA, 1);
+  SetPhrase(song.Patterns[1], kB, 1);
+  SetPhrase(song.Patterns[2], kC, 2);
+  SetPhrase(song.Patterns[3], kD, 2);
+  for (std::size_t i = 0; i < kLayout.size(); ++i)
+    song.SetLayoutEntry(static_cast<int>(i), static_cast<std::uint8_t>(kLayout[i]));
   song.LoopStart = 0;
 }
 

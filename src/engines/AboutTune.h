@@ -9,7 +9,8 @@ namespace trillix {
 
 class TSTSong;
 
-// The tune as a song (two patterns, played once).
+// The tune as a song: five positions played once, so that its player reports six
+// position starts (the first, four more, and the end).
 void BuildAboutTune(TSTSong& song);
 
 // The image's source: ORG 32768, the entry that calls the player and then waits, the

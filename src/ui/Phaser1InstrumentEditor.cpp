@@ -7,9 +7,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
-#include "machine/Machine48K.h"
-#include "playback/EngineLoading.h"
-#include "playback/PlayerThread.h"
+#include "playback/RowPreview.h"
 #include "song/STSong.h"
 
 namespace trillix::ui {
@@ -22,8 +20,6 @@ constexpr int kMaxPhase = 255;
 // The test note: F#3 on the phaser channel with its phase reset, at tempo 2.
 constexpr std::uint8_t kTestNote = 24;
 constexpr int kTestTempo = 2;
-constexpr std::uint16_t kPlayerStart = 0x8000;
-constexpr std::uint16_t kPlayerStack = 0x7FF0;
 
 QSpinBox* Field(QWidget* parent, const char* name, int max) {
   auto* box = new QSpinBox(parent);
@@ -68,8 +64,6 @@ TPhaser1InstrumentEditor::TPhaser1InstrumentEditor(TPhaser1EditorHost host, QWid
   connect(test_, &QPushButton::clicked, this, &TPhaser1InstrumentEditor::Test);
 }
 
-TPhaser1InstrumentEditor::~TPhaser1InstrumentEditor() { StopTest(); }
-
 int TPhaser1InstrumentEditor::Instrument() const { return instrument_->value(); }
 
 void TPhaser1InstrumentEditor::SelectInstrument(int instrument) {
@@ -111,35 +105,22 @@ void TPhaser1InstrumentEditor::StoreField(QSpinBox* box, int value) {
 
 void TPhaser1InstrumentEditor::Test() {
   StopTest();
-  if (host_.Device == nullptr || (host_.PlaybackStopped && !host_.PlaybackStopped())) return;
-  auto emu = std::make_unique<TSpecEmu>();
-  LoadEngineImage(*emu, kEngineP1D);
-  LoadNote(*emu, kNoteEmpty, kTestNote, 1, static_cast<std::uint8_t>(Instrument()), kDrumNone, kTestTempo,
-           host_.Song());
-  emu->Regs().pc = kPlayerStart;
-  emu->Regs().sp = kPlayerStack;
-
-  const unsigned run = ++run_;
-  patternStarts_ = 0;
-  PlayerSettings settings;
-  settings.engineIndex = kEngineP1D;
-  settings.patternMode = true;  // once, then muted until stopped at the second start
-  PlayerCallbacks callbacks;
-  callbacks.positionStarted = [this, run] {
-    QMetaObject::invokeMethod(this, [this, run] { OnTestPatternStarted(run); }, Qt::QueuedConnection);
-  };
-  preview_ = std::make_unique<TPlayerThread>(*host_.Device, std::move(emu), settings, std::move(callbacks));
-  preview_->Start();
-}
-
-void TPhaser1InstrumentEditor::OnTestPatternStarted(unsigned run) {
-  if (run != run_ || !preview_) return;
-  if (++patternStarts_ >= 2) StopTest();
+  if (host_.Preview == nullptr || (host_.PlaybackStopped && !host_.PlaybackStopped())) return;
+  // Both drum kinds share the player, so the digital one's image plays every instrument.
+  TPreviewRow row;
+  row.Engine = kEngineP1D;
+  row.Tempo = kTestTempo;
+  row.Chan2 = kTestNote;
+  row.Chan1Aux = 1;  // phase reset
+  row.Chan2Aux = static_cast<std::uint8_t>(Instrument());
+  testing_ = host_.Preview->Start(row, host_.Song());
 }
 
 void TPhaser1InstrumentEditor::StopTest() {
-  ++run_;
-  preview_.reset();  // stops the thread and drops its queued sound
+  if (testing_ && host_.Preview) host_.Preview->Stop();
+  testing_ = false;
 }
+
+bool TPhaser1InstrumentEditor::Testing() const { return testing_ && host_.Preview && host_.Preview->Playing(); }
 
 }  // namespace trillix::ui

@@ -3,20 +3,19 @@
 // layout uses it, edit its Multiple, Detune and Phase, and hear it with Test.
 //
 // Every change of a field goes through the window's commit function as one step, and
-// only a change that alters the song does. Test plays on a player thread of its own: the
-// click returns at once, a second click (or StopTest) cuts the sound that plays.
+// only a change that alters the song does. Test plays through the window's row preview,
+// in the background: the click returns at once, and a second click or any other preview
+// cuts the sound that plays.
 
 #include <QWidget>
 #include <functional>
-#include <memory>
 
 class QCheckBox;
 class QPushButton;
 class QSpinBox;
 
 namespace trillix {
-class AudioOutput;
-class TPlayerThread;
+class TRowPreview;
 class TSTSong;
 }  // namespace trillix
 
@@ -28,7 +27,7 @@ struct TPhaser1EditorHost {
   std::function<void(const QString&, const std::function<void(TSTSong&)>&)> Commit;
   // Test plays only while the song is not playing.
   std::function<bool()> PlaybackStopped;
-  AudioOutput* Device = nullptr;
+  TRowPreview* Preview = nullptr;  // where Test sounds; none: Test is silent
 };
 
 class TPhaser1InstrumentEditor : public QWidget {
@@ -36,7 +35,6 @@ class TPhaser1InstrumentEditor : public QWidget {
 
  public:
   TPhaser1InstrumentEditor(TPhaser1EditorHost host, QWidget* parent = nullptr);
-  ~TPhaser1InstrumentEditor() override;
 
   int Instrument() const;
   void SelectInstrument(int instrument);
@@ -46,7 +44,7 @@ class TPhaser1InstrumentEditor : public QWidget {
   // Plays the selected instrument: note F#3 with phase reset on the phaser channel.
   void Test();
   void StopTest();
-  bool Testing() const { return preview_ != nullptr; }
+  bool Testing() const;
 
   QSpinBox* InstrumentBox() const { return instrument_; }
   QSpinBox* MultipleBox() const { return multiple_; }
@@ -57,7 +55,6 @@ class TPhaser1InstrumentEditor : public QWidget {
 
  private:
   void StoreField(QSpinBox* box, int value);
-  void OnTestPatternStarted(unsigned run);
 
   TPhaser1EditorHost host_;
   QSpinBox* instrument_ = nullptr;
@@ -66,9 +63,7 @@ class TPhaser1InstrumentEditor : public QWidget {
   QSpinBox* detune_ = nullptr;
   QSpinBox* phase_ = nullptr;
   QPushButton* test_ = nullptr;
-  std::unique_ptr<TPlayerThread> preview_;
-  unsigned run_ = 0;  // which Test the player thread's notifications belong to
-  int patternStarts_ = 0;
+  bool testing_ = false;  // the preview playing is this editor's Test
 };
 
 }  // namespace trillix::ui

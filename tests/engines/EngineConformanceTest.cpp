@@ -90,6 +90,16 @@ const ConformanceEngine kEngines[] = {
      "FREQ_TABLE",
      63000,
      13},
+    {"SVG",
+     // C-3 (table $3636) on both channels, in step: the speaker changes every 54 passes
+     // of 124 T-states; a row is 21 - 14 = 7 frames.
+     [](TSTSong& s) { test::SetPattern(s, 0, 14, {{kC3, kC3}, {kC3, kC3}, {kC3, kC3}}); },
+     {7 * 69888.0, 0.001, 73},
+     "ROW_TICK",
+     false,
+     {1068, 1059},
+     0,
+     "SONG_INITDATA_0"},
     {"RMB",
       // Middle C on both channels, one pair of beeps per row: five cycles (1/50 s) each,
      // after about 58000 T-states that the ROM's calculator and BEEP spend on the pitch.
@@ -131,6 +141,13 @@ TEST_P(EngineConformance, EveryVariantAssemblesAtEveryAddress) {
         const test::AssembledProgram program = test::Assemble(source);
         const std::string variant = "mode " + std::to_string(int(mode)) + " loop " +
                                     std::to_string(loop) + " at " + std::to_string(address);
+        const int smallestPlayer =
+            *std::min_element(GetParam().playerBytes.begin(), GetParam().playerBytes.end());
+        if (address + smallestPlayer > 0x10000) {
+          // A player larger than the room left is refused with a message, never wrapped.
+          EXPECT_THAT(program.errors, ::testing::Contains(::testing::HasSubstr("passes 65535"))) << variant;
+          continue;
+        }
         EXPECT_TRUE(program.ok) << variant << "\n" << ::testing::PrintToString(program.errors);
         EXPECT_EQ(program.Label("START"), address) << variant;
         if (address + program.bytes.size() <= 0x10000) continue;

@@ -336,7 +336,7 @@ TEST(Phaser1Player, WithoutLoopTheSongReturnsAsBasicExpects) {
 namespace trillix {
 namespace {
 
-// Image 6 plays its two positions once and then waits without a sound.
+// Image 6 plays its five positions once and then waits without a sound.
 TEST(AboutTune, ImagePlaysTheTuneOnceThenFallsSilent) {
   const BuiltEngineImage* image = PlaybackImage(kAboutTuneImage);
   ASSERT_NE(image, nullptr);
@@ -348,7 +348,7 @@ TEST(AboutTune, ImagePlaysTheTuneOnceThenFallsSilent) {
   m.StartImage();
   const auto over = static_cast<std::uint16_t>(*image->labels.Find("TUNE_OVER"));
   ASSERT_TRUE(m.RunTo(over, 12 * 3'500'000));
-  EXPECT_EQ(m.patternStarts.size(), 3u);  // the start, the second position, the end
+  EXPECT_EQ(m.patternStarts.size(), 6u);  // the start, four more positions, the end
   const double seconds = double(m.now) / 3'500'000;
   EXPECT_GT(seconds, 4.0);
   EXPECT_LT(seconds, 8.0);
