@@ -9,6 +9,7 @@
 #include "engines/EngineImages.h"
 #include "engines/EngineTable.h"
 #include "engines/Phaser1Drums.h"
+#include "engines/Phaser1SongData.h"
 #include "machine/Rom48.h"
 #include "playback/EngineLoading.h"
 #include "song/STSong.h"
@@ -306,6 +307,27 @@ TEST(Phaser1Player, ImageAndCompiledProgramAgree) {
     EXPECT_GT(a.size(), 1000u);
     EXPECT_EQ(a, relative(compiled->m.EdgesSince(compiledStart), compiledStart)) << id;
   }
+}
+
+// 128 positions: the position byte steps 0, 2, .., 254 and wraps to 0, where the song
+// length byte (also 0) sends it to the loop start.
+TEST(Phaser1Player, ALayoutOf128PositionsLoops) {
+  auto song = OneRow({Value(20), Value(30)}, 16);
+  test::SetPattern(*song, 1, 16, {{Value(22), kNoteEmpty}});
+  for (int i = 0; i < kP1MaxPositions; ++i) song->SetLayoutEntry(i, static_cast<std::uint8_t>(i % 2));
+  song->LoopStart = 3;
+  auto r = Compile("P1D", *song);
+  const std::uint16_t next = r->Label("SET_POSITION");
+  std::vector<int> positions;
+  ASSERT_TRUE(r->m.RunUntil(
+      [&] {
+        if (r->m.emu.Regs().pc == next) positions.push_back(r->m.emu.Regs().a / 2);
+        return positions.size() == kP1MaxPositions + 1;
+      },
+      200'000'000));
+  for (int i = 0; i < kP1MaxPositions - 1; ++i) EXPECT_EQ(positions[i], i + 1);
+  EXPECT_EQ(positions[kP1MaxPositions - 1], 3);  // after the last position: the loop start
+  EXPECT_EQ(positions[kP1MaxPositions], 4);
 }
 
 // Without looping the player returns after the last position with interrupts on, IY and
