@@ -33,6 +33,7 @@
 #include "engines/EngineImages.h"
 #include "song/STSong.h"
 #include "ui/Cp1252.h"
+#include "ui/Phaser1InstrumentEditor.h"
 #include "ui/EngineLayouts.h"
 #include "ui/GridView.h"
 #include "ui/ImportCommands.h"
@@ -138,6 +139,12 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   panels_.PatternGrid->setModel(patternModel_.get());
   panels_.LayoutGrid->setModel(layoutModel_.get());
   keyLayout_ = new TKeyLayoutWnd(this);
+  instrumentEditor_ = new TPhaser1InstrumentEditor(
+      {[this]() -> const TSTSong& { return Song(); },
+       [this](const QString& text, const std::function<void(TSTSong&)>& change) { CommitSongChange(text, change); },
+       [this] { return Stopped(); }, preview_.get()},
+      panels_.Phaser1Editor);
+  panels_.Phaser1Editor->layout()->addWidget(instrumentEditor_);
   ornamentEditor_ = new TSavageOrnamentEditor(
       {[this]() -> const TSTSong& { return Song(); },
        [this](const QString& text, const std::function<void(TSTSong&)>& change) { CommitSongChange(text, change); },
@@ -429,6 +436,7 @@ void TSTMainWnd::ShowEngine(int engine) {
 void TSTMainWnd::ShowEngineEditor(int engine) {
   const TEngineEditor editor = EngineLayout(engine).Editor;
   panels_.Phaser1Editor->setVisible(editor == TEngineEditor::Phaser1);
+  if (editor == TEngineEditor::Phaser1) instrumentEditor_->SelectInstrument(0);
   panels_.SavageEditor->setVisible(editor == TEngineEditor::Savage);
   if (editor == TEngineEditor::Savage) ornamentEditor_->Refresh();
 }
@@ -504,6 +512,7 @@ void TSTMainWnd::ShowSongChange() {
   panels_.LoopStart->SetLoopStart(Song().LoopStart);
   ShowPattern(PatternNumber());
   if (panels_.SavageEditor->isVisible()) ornamentEditor_->Refresh();  // "Currently in use" may change
+  if (panels_.Phaser1Editor->isVisible()) instrumentEditor_->Refresh();
 }
 
 // After Undo or Redo: show the engine and a pattern the step changed.

@@ -34,6 +34,7 @@ namespace trillix::ui {
 
 class TKeyLayoutWnd;
 class TMRUList;
+class TPhaser1InstrumentEditor;
 class TPatternGridModel;
 class TPlaybackControl;
 class TRegSettings;
@@ -109,6 +110,7 @@ class TSTMainWnd : public QMainWindow {
 
   // The keyboard layout window (created with the main window, shown on request).
   TKeyLayoutWnd& KeyLayoutWindow() { return *keyLayout_; }
+  TPhaser1InstrumentEditor& InstrumentEditor() { return *instrumentEditor_; }
   void ShowKeyLayout();
   void OpenOnlineHelp();
   // Makes the grids' font larger (positive) or smaller; remembered in the settings.
@@ -185,6 +187,7 @@ class TSTMainWnd : public QMainWindow {
   std::unique_ptr<TPatternGridModel> patternModel_;
   std::unique_ptr<TSongLayoutModel> layoutModel_;
   TKeyLayoutWnd* keyLayout_ = nullptr;
+  TPhaser1InstrumentEditor* instrumentEditor_ = nullptr;  // inside panels_.Phaser1Editor
   TSavageOrnamentEditor* ornamentEditor_ = nullptr;  // inside panels_.SavageEditor
   std::unique_ptr<TStatusPanel> status_;
   QStringList arguments_;

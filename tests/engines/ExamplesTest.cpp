@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleSong,
                                            Example{"music-box-clockwork-garden.kxsong", "TMB"},
                                            Example{"music-studio-tin-drum-march.kxsong", "MSD"},
                                            Example{"rom-beep-evening-bells.kxsong", "TMB"},
+                                           Example{"phaser1-digital-night-drive.kxsong", "P1D"},
+                                           Example{"phaser1-synth-clockwork-robot.kxsong", "P1S"},
                                            Example{"savage-neon-skyline.kxsong", "SVG"}),
                          [](const auto& info) { return std::string(info.param.engine) + std::to_string(info.index); });
 
