@@ -1,6 +1,5 @@
 #include "engines/SVG_Engine.h"
 
-#include <memory>
 
 #include "engines/EngineText.h"
 #include "engines/SavageSongData.h"
@@ -234,15 +233,8 @@ void SVG_Engine::LoadSong(PlaybackTarget& target, const TSTSong& song, int start
 
 void SVG_Engine::LoadPattern(PlaybackTarget& target, const TPattern& pattern, const TSvgPatternFx& fx,
                              const TSTSong& song) const {
-  // A one-position song of the pattern followed by the fillers, with the song's
-  // ornaments up to the highest the pattern selects.
-  auto single = std::make_unique<TSTSong>();
-  single->Patterns[0] = pattern;
-  single->SvgFx[0] = fx;
-  single->SvgOrnaments = song.SvgOrnaments;
-  single->Layout[0] = 0;
-  single->LayoutLength = 1;
-  WriteSong(target, BuildSavageSong(*single, {false, true, 0}), true);
+  // The pattern as a song of one position, followed by the fillers.
+  WriteSong(target, BuildSavagePatternSong(pattern, fx, song), true);
   target.hookStartPosition = 0;
 }
 
