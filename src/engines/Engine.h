@@ -25,6 +25,14 @@
 //   HL' as BASIC set it.
 // - Image players reach their hook and patch points only through labels; loaders find
 //   them with PlaybackTarget::Address, never by fixed addresses.
+// - Song data is the same bytes in the compiled text and in playback's memory, whatever a
+//   damaged file holds: every data byte is a value in 0..255 (DataByte), never a negative
+//   number, which the assembler would read as an offset from the current address.
+// - The song loops to TSTSong::PlayedLoopStart(), never to LoopStart as it stands: a value
+//   outside the layout would send the player past the end of its position list.
+// - A pattern of length 0 plays nothing: its position starts and the next one follows at
+//   once. Songs whose loop holds no rows (TSTSong::LoopHasRows) are refused before they
+//   reach a player.
 
 #include <cstdint>
 #include <optional>
