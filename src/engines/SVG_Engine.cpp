@@ -1,6 +1,5 @@
 #include "engines/SVG_Engine.h"
 
-
 #include "engines/EngineText.h"
 #include "engines/SavageSongData.h"
 #include "song/STSong.h"
@@ -35,10 +34,12 @@ std::string ItemLine(const SvgItem& item) {
   return {};
 }
 
-void EmitBlockEnds(LineList& lines, int channel, const SavageSong& data) {
-  const std::uint8_t end = channel < 2 ? data.channelEnd : data.drumEnd;
-  lines.push_back(end == 0xFF && channel < 2 ? "              DEFB  $FF   ; no song end loop"
-                                             : "              DEFB  " + Dec(end) + "  ; song end");
+// The end and loop lines of header block 0, 1 (channels) or 2 (drums).
+void EmitBlockEnds(LineList& lines, int block, const SavageSong& data) {
+  const bool channel = block < 2;
+  lines.push_back(channel && !data.loopAtEnd
+                      ? "              DEFB  $FF   ; no song end loop"
+                      : "              DEFB  " + Dec(channel ? data.channelEnd : data.drumEnd) + "  ; song end");
   lines.push_back("              DEFB  " + Dec(data.loop) + "  ; loop");
 }
 
