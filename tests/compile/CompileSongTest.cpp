@@ -260,6 +260,26 @@ TEST(CompileSong, FailuresWriteNothing) {
   EXPECT_TRUE(CompileSong(*silentLoop, leaving, dir / "leaving.bin").Succeeded());
   std::filesystem::remove(dir / "leaving.bin");
 
+  // Savage ornament data beyond its one-byte offsets, and more positions than its position
+  // bytes hold, are refused by name for every output kind.
+  auto longOrnaments = test::CompileTestSong();
+  for (int o = 1; o <= 3; ++o) {
+    TSvgOrnament& ornament = longOrnaments->SvgOrnaments[static_cast<std::size_t>(o)];
+    ornament.Length = 200;
+    for (int v = 1; v <= 200; ++v) ornament.Values[v] = 1;
+  }
+  longOrnaments->SvgFx[0].Orn1[1] = 3;
+  auto longLayout = test::CompileTestSong();
+  for (int p = 0; p < 200; ++p) longLayout->SetLayoutEntry(p, 0);
+  for (const OutputKind kind : kAllKinds) {
+    const auto ornaments = CompileSong(*longOrnaments, Settings("SVG", kind), target);
+    EXPECT_EQ(ornaments.Result, CompileOutcome::Status::Refused);
+    EXPECT_THAT(ornaments.Message, HasSubstr("ornament 3 "));
+    const auto positions = CompileSong(*longLayout, Settings("SVG", kind), target);
+    EXPECT_EQ(positions.Result, CompileOutcome::Status::Refused);
+    EXPECT_THAT(positions.Message, HasSubstr("at most 128 song positions"));
+  }
+
   const auto unwritable =
       CompileSong(*test::CompileTestSong(), Settings(engine, OutputKind::Binary), dir / "missing" / "x.bin");
   EXPECT_EQ(unwritable.Result, CompileOutcome::Status::WriteFailed);
