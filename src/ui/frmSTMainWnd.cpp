@@ -183,7 +183,7 @@ void TSTMainWnd::ConnectEditing() {
   connect(actions_.EditCut, &QAction::triggered, this, &TSTMainWnd::Cut);
   connect(actions_.EditCopy, &QAction::triggered, this, &TSTMainWnd::Copy);
   connect(actions_.EditPaste, &QAction::triggered, this, &TSTMainWnd::Paste);
-  // The step names go into the menu ("Undo Type a note").
+  // The step names go into the menu ("Undo Paste").
   connect(&history, &QUndoStack::undoTextChanged, this, [this](const QString& step) {
     actions_.EditUndo->setText(step.isEmpty() ? QStringLiteral("&Undo") : QStringLiteral("&Undo %1").arg(step));
   });
@@ -344,6 +344,8 @@ void TSTMainWnd::SetPatternNumber(int pattern) {
 }
 
 void TSTMainWnd::ShowPattern(int pattern) {
+  // In another pattern the next digit starts a new value.
+  if (pattern != patternModel_->Pattern()) editor_.SetCursor(editor_.Row(), editor_.Column());
   patternModel_->SetPattern(pattern);
   const TPattern& shown = Song().Patterns[static_cast<std::size_t>(pattern)];
   ShowText(*panels_.PatternName, FromCp1252(shown.Name));
@@ -396,6 +398,7 @@ void TSTMainWnd::ShowSongChange() {
   layoutModel_->Refill();
   panels_.LoopStart->SetLoopStart(Song().LoopStart);
   ShowPattern(PatternNumber());
+  emit songChanged();
 }
 
 // After Undo or Redo: show the engine and a pattern the step changed.

@@ -99,6 +99,11 @@ class TSTMainWnd : public QMainWindow {
   void ShowKeyLayout();
   void OpenOnlineHelp();
 
+ signals:
+  // The song changed by an edit, an Undo or a Redo; the panels already show it. Engine
+  // editors refresh themselves on it.
+  void songChanged();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
