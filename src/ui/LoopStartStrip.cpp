@@ -56,7 +56,7 @@ void TLoopStartStrip::mouseReleaseEvent(QMouseEvent* event) {
 
 void TLoopStartStrip::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), kPanelColour);
+  painter.fillRect(rect(), palette().color(QPalette::Window));
   const int x = MarkerX();
   if (x < 0) return;
   painter.setPen(kGridTextColour);

@@ -24,8 +24,12 @@ inline const QString kSongFileFilter =
 
 // The file name without its folder and without a final ".kxsong" in any letter case.
 QString SongDisplayName(const QString& path);
-// "Untitled - Trillix" without a file name, else "<display name> - Trillix".
+// "Untitled[*] - Trillix" without a file name, else "<display name>[*] - Trillix"; the
+// window shows "[*]" as a mark while the song has unsaved changes.
 QString SongWindowTitle(const QString& path);
+// The file name the Save dialog proposes for a song never saved: its title made safe
+// for a file name ("Untitled" without one), with the song suffix, in `folder`.
+QString ProposedSongPath(const QString& title, const QString& folder);
 
 class TSongSession : public QObject {
   Q_OBJECT
@@ -52,11 +56,13 @@ class TSongSession : public QObject {
   void New();
   void Open();
   void OpenRecent(const QString& path);
-  // The song named on the command line; not added to the recent files.
+  // The song named on the command line; it joins the recent files like any opened song.
   void OpenCommandLine(const QString& path);
   // Both return true when the song was written.
   bool Save();
   bool SaveAs();
+  // The song no longer belongs to its file (an imported song): the title says Untitled.
+  void DetachFromFile();
 
  signals:
   // Emitted before a command changes the song or the file: playback must stop.
@@ -65,9 +71,11 @@ class TSongSession : public QObject {
   void songReplaced(trillix::ui::TSongReplaced reason);
   void titleChanged(const QString& title);
   void recentFilesChanged();
+  void modifiedChanged(bool modified);
 
  private:
   bool LoadReplacing(const QString& path, TSongReplaced reason);
+  void Remember(const QString& path);
   bool WriteTo(const QString& path);
 
   TUserPrompts& prompts_;

@@ -10,11 +10,13 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QScreen>
 #include <QUrl>
 #include <algorithm>
 #include <climits>
@@ -22,6 +24,7 @@
 #include "audio/AudioDevice.h"
 #include "machine/Machine48K.h"
 #include "playback/EngineLoading.h"
+#include "playback/PlayableSong.h"
 #include "playback/RowPreview.h"
 #include "song/SongDelta.h"
 #include "engines/EngineImages.h"
@@ -29,17 +32,23 @@
 #include "ui/Cp1252.h"
 #include "ui/EngineLayouts.h"
 #include "ui/GridView.h"
+#include "ui/ImportCommands.h"
 #include "ui/LoopStartStrip.h"
+#include "ui/MainDialogs.h"
 #include "ui/MRUList.h"
 #include "ui/Palette.h"
+#include "ui/Oscilloscope.h"
 #include "ui/PatternGridModel.h"
 #include "ui/PianoWidget.h"
 #include "ui/PlaybackControl.h"
 #include "ui/RegSettings.h"
+#include "ui/SavageOrnamentEditor.h"
 #include "ui/SettingsStore.h"
 #include "ui/SongEditStep.h"
 #include "ui/SongLayoutModel.h"
 #include "ui/SongSession.h"
+#include "ui/StatusPanel.h"
+#include "ui/Theme.h"
 #include "ui/UserPrompts.h"
 #include "ui/frmKeyLayoutWnd.h"
 
@@ -50,10 +59,12 @@ constexpr int kRecentFilesShown = 5;
 constexpr int kDefaultAutoIncrementIndex = 1;
 constexpr int kKeyLayoutGap = 10;
 constexpr int kUndoSteps = 1000;
-const QSize kDefaultSize{1080, 700};
-const QString kNothingToPlay = QStringLiteral("The song contains no patterns. There is nothing to play.");
+// The first window: this size, or most of a smaller screen.
+const QSize kDefaultSize{1200, 800};
+constexpr double kDefaultScreenShare = 0.92;
 constexpr auto kWindowGroup = "Window";
 constexpr auto kGeometryKey = "Geometry";
+constexpr auto kGridZoomKey = "GridZoom";
 
 // Letters typed into one text box in a row are one step of the edit history.
 enum TMergeKey { kMergeTitle = 1, kMergeAuthor, kMergePatternName };
@@ -101,11 +112,10 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   settings_ = std::make_unique<TRegSettings>();
   prompts_ = setup.Prompts ? std::move(setup.Prompts) : std::make_unique<TDialogPrompts>(this);
   session_ = std::make_unique<TSongSession>(*prompts_, *recentFiles_);
-  // Without a sound card the device stays silent and playback still keeps time.
+  // Without a sound card the device stays silent and playback still keeps time; the
+  // window says so once it is on the screen.
   audio_ = std::make_unique<AudioDevice>();
-  if (const std::string failure = audio_->Open(); !failure.empty()) {
-    prompts_->Warn(QString::fromStdString(failure));
-  }
+  audioFailure_ = QString::fromStdString(audio_->Open());
   previewEmu_ = std::make_unique<TSpecEmu>();
   LoadEngineImage(*previewEmu_, kEngineSFX);
   playback_ = std::make_unique<TPlaybackControl>(*audio_, Song());
@@ -119,10 +129,20 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   panels_.PatternGrid->setModel(patternModel_.get());
   panels_.LayoutGrid->setModel(layoutModel_.get());
   keyLayout_ = new TKeyLayoutWnd(this);
+  ornamentEditor_ = new TSavageOrnamentEditor(
+      {[this]() -> const TSTSong& { return Song(); },
+       [this](const QString& text, const std::function<void(TSTSong&)>& change) { CommitSongChange(text, change); },
+       [this] { return Stopped(); }, audio_.get()},
+      panels_.SavageEditor);
+  panels_.SavageEditor->layout()->addWidget(ornamentEditor_);
+  status_ = std::make_unique<TStatusPanel>(*statusBar(), [this] { return playback_->ElapsedSeconds(); });
+  panels_.Scope->SetSource([device = audio_.get()](std::span<std::uint8_t> out) { device->HeardSamples(out); });
 
   ConnectActions();
   ConnectEditing();
   ConnectPanels();
+  ConnectMainDialogs(*this);
+  ConnectImportCommands(*this);
   setWindowTitle(session_->WindowTitle());
   ApplyOptions();
   Stop();
@@ -130,13 +150,19 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
 
   auto stored = OpenSettings();
   stored->beginGroup(QLatin1String(kWindowGroup));
-  if (!restoreGeometry(stored->value(QLatin1String(kGeometryKey)).toByteArray())) resize(kDefaultSize);
+  gridZoom_ = std::clamp(stored->value(QLatin1String(kGridZoomKey)).toInt(), kMinGridZoom, kMaxGridZoom);
+  ZoomGrids(gridZoom_);
+  if (!restoreGeometry(stored->value(QLatin1String(kGeometryKey)).toByteArray())) {
+    const QSize room = screen()->availableGeometry().size() * kDefaultScreenShare;
+    resize(kDefaultSize.boundedTo(room));
+  }
   qApp->installEventFilter(this);
 }
 
 TSTMainWnd::~TSTMainWnd() {
   qApp->removeEventFilter(this);
   Stop();
+  ornamentEditor_->StopTest();  // its thread plays on audio_, which goes before the panels
 }
 
 TSTSong& TSTMainWnd::Song() { return session_->Song(); }
@@ -168,10 +194,14 @@ void TSTMainWnd::ConnectActions() {
   connect(actions_.EngineList, &QComboBox::activated, this, &TSTMainWnd::SelectEngine);
   connect(actions_.KeyLayout, &QAction::triggered, this, &TSTMainWnd::ShowKeyLayout);
   connect(actions_.OnlineHelp, &QAction::triggered, this, &TSTMainWnd::OpenOnlineHelp);
+  connect(actions_.ZoomIn, &QAction::triggered, this, [this] { ZoomGridsBy(1); });
+  connect(actions_.ZoomOut, &QAction::triggered, this, [this] { ZoomGridsBy(-1); });
+  connect(actions_.ZoomReset, &QAction::triggered, this, [this] { ZoomGridsBy(-gridZoom_); });
 
   connect(session, &TSongSession::aboutToChange, this, &TSTMainWnd::Stop);
   connect(session, &TSongSession::songReplaced, this, &TSTMainWnd::OnSongReplaced);
   connect(session, &TSongSession::titleChanged, this, &QWidget::setWindowTitle);
+  connect(session, &TSongSession::modifiedChanged, this, &QWidget::setWindowModified);
   connect(session, &TSongSession::recentFilesChanged, this, &TSTMainWnd::RebuildRecentFiles);
 }
 
@@ -231,6 +261,10 @@ void TSTMainWnd::ConnectPanels() {
           &TSTMainWnd::OnLayoutCellSelected);
   connect(p.PatternGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TSTMainWnd::OnPatternCursorMoved);
+  connect(p.PatternGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TSTMainWnd::ShowCursorInStatus);
+  connect(p.Octave, &QSpinBox::valueChanged, this, [this](int octave) { status_->SetOctave(octave); });
+  status_->SetOctave(p.Octave->value());
 
   // While playing, the cursor may only sit in the play row and the playing position.
   p.PatternGrid->SetCellFilter([this](const QModelIndex& index) {
@@ -249,6 +283,10 @@ void TSTMainWnd::showEvent(QShowEvent* event) {
 }
 
 void TSTMainWnd::FirstShow() {
+  if (!audioFailure_.isEmpty()) {
+    prompts_->Warn(audioFailure_ + QStringLiteral("\n\nTrillix carries on without sound: songs play "
+                                                  "silently, keeping their time."));
+  }
   panels_.LayoutGrid->setCurrentIndex(layoutModel_->index(0, 0));
   SelectEngine(kEngineSFX);
   if (!arguments_.isEmpty() && !arguments_.constFirst().startsWith(QLatin1Char('-'))) {
@@ -277,6 +315,10 @@ void TSTMainWnd::closeEvent(QCloseEvent* event) {
 }
 
 bool TSTMainWnd::eventFilter(QObject* watched, QEvent* event) {
+  // Columns spread or close up as the pattern grid's width changes.
+  if (event->type() == QEvent::Resize && watched == panels_.PatternGrid->viewport()) {
+    FitPatternColumns(*panels_.PatternGrid, EngineLayout(engine_));
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget != nullptr && widget->window() == this) {
@@ -319,6 +361,7 @@ void TSTMainWnd::ShowEngine(int engine) {
   engine_ = engine;
   LoadEngineImage(*previewEmu_, engine);
   actions_.Engines[engine]->setChecked(true);
+  status_->SetEngine(QString::fromLatin1(kEngineNames[static_cast<std::size_t>(engine)]));
   patternModel_->SetEngine(engine);
   editor_.SetEngine(engine);
   FitPatternColumns(*panels_.PatternGrid, EngineLayout(engine));
@@ -331,6 +374,7 @@ void TSTMainWnd::ShowEngineEditor(int engine) {
   const TEngineEditor editor = EngineLayout(engine).Editor;
   panels_.Phaser1Editor->setVisible(editor == TEngineEditor::Phaser1);
   panels_.SavageEditor->setVisible(editor == TEngineEditor::Savage);
+  if (editor == TEngineEditor::Savage) ornamentEditor_->Refresh();
 }
 
 int TSTMainWnd::PatternNumber() const { return panels_.PatternNumber->value(); }
@@ -391,6 +435,13 @@ void TSTMainWnd::RecordSongChange(const QString& text, const std::function<void(
   statusBar()->showMessage(text, 2000);
 }
 
+void TSTMainWnd::ShowImportedSong() {
+  RefreshLayout();
+  SelectEngine(Song().EngineIndex());
+  SetPatternNumber(0);
+  panels_.AutoIncrement->setCurrentIndex(kDefaultAutoIncrementIndex);
+}
+
 // The panels after an edit; the pattern shown stays the one being edited.
 void TSTMainWnd::ShowSongChange() {
   ShowText(*panels_.SongTitle, FromCp1252(Song().Title));
@@ -398,6 +449,7 @@ void TSTMainWnd::ShowSongChange() {
   layoutModel_->Refill();
   panels_.LoopStart->SetLoopStart(Song().LoopStart);
   ShowPattern(PatternNumber());
+  if (panels_.SavageEditor->isVisible()) ornamentEditor_->Refresh();  // "Currently in use" may change
   emit songChanged();
 }
 
@@ -610,8 +662,36 @@ void TSTMainWnd::UpdatePianoMarkers() {
 
 void TSTMainWnd::ApplyOptions() {
   noteKeys_.Reload();
+  ApplyTheme(*qApp, ThemeChoiceFromSetting(settings_->Theme()));
   patternModel_->SetRowNumbersHex(settings_->PatternRowHex());
   RefreshLayout();
+  ShowCursorInStatus();
+}
+
+void TSTMainWnd::ZoomGridsBy(int steps) {
+  const int zoom = std::clamp(gridZoom_ + steps, kMinGridZoom, kMaxGridZoom);
+  if (zoom == gridZoom_) return;
+  ZoomGrids(zoom);
+  auto stored = OpenSettings();
+  stored->beginGroup(QLatin1String(kWindowGroup));
+  stored->setValue(QLatin1String(kGridZoomKey), zoom);
+}
+
+void TSTMainWnd::ZoomGrids(int steps) {
+  gridZoom_ = steps;
+  trillix::ui::ZoomGrids(panels_, steps);
+  FitPatternColumns(*panels_.PatternGrid, EngineLayout(engine_));
+  FitLayoutGrid(*panels_.LayoutGrid, settings_->ShowLayoutColNumbers());
+}
+
+void TSTMainWnd::ShowCursorInStatus() {
+  const QModelIndex cursor = panels_.PatternGrid->currentIndex();
+  if (!cursor.isValid()) {
+    status_->SetCursor({}, {});
+    return;
+  }
+  status_->SetCursor(patternModel_->headerData(cursor.row(), Qt::Vertical, Qt::DisplayRole).toString(),
+                     patternModel_->headerData(cursor.column(), Qt::Horizontal, Qt::DisplayRole).toString());
 }
 
 void TSTMainWnd::RebuildRecentFiles() {
@@ -636,12 +716,13 @@ void TSTMainWnd::PlayFromCurrent() {
 
 void TSTMainWnd::PlaySongFrom(int position) {
   Stop();
-  if (Song().LayoutLength <= 0) {
-    prompts_->Warn(kNothingToPlay);
+  if (auto problem = SongPlaybackProblem(Song())) {
+    prompts_->Warn(QString::fromStdString(*problem));
     return;
   }
   if (position >= Song().LayoutLength) return;
   if (!EngineCanPlay()) return;
+  ornamentEditor_->StopTest();  // one player on the sound device at a time
   if (!savedCursor_) savedCursor_ = TGridCell{panels_.PatternGrid->currentIndex().row(),
                                               panels_.PatternGrid->currentIndex().column()};
   playback_->StartSong(previewEmu_->EngineIndex(), position);
@@ -651,7 +732,12 @@ void TSTMainWnd::PlaySongFrom(int position) {
 
 void TSTMainWnd::PlayPattern() {
   Stop();
+  if (auto problem = PatternPlaybackProblem(Song().Patterns[static_cast<std::size_t>(PatternNumber())])) {
+    prompts_->Warn(QString::fromStdString(*problem));
+    return;
+  }
   if (!EngineCanPlay()) return;
+  ornamentEditor_->StopTest();
   if (!savedCursor_) savedCursor_ = TGridCell{panels_.PatternGrid->currentIndex().row(),
                                               panels_.PatternGrid->currentIndex().column()};
   playback_->StartPattern(previewEmu_->EngineIndex(), PatternNumber());
@@ -676,12 +762,18 @@ void TSTMainWnd::EnterPlayDisplay() {
   panels_.PatternGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
   MovePlayRow(1);
   panels_.PatternGrid->setFocus();
+  panels_.Scope->Start();
 }
 
 void TSTMainWnd::MovePlayRow(int row) {
   const int column = std::max(panels_.PatternGrid->currentIndex().column(), 0);
   panels_.PatternGrid->setCurrentIndex(patternModel_->index(row - 1, column));
   UpdatePianoMarkers();
+  if (Stopped()) return;
+  const int position = playback_->PlayingPattern() ? -1 : playback_->SongPosition();
+  const int pattern = position >= 0 && position < kLayoutSlots ? Song().Layout[static_cast<std::size_t>(position)]
+                                                               : PatternNumber();
+  status_->SetPlaying(position, pattern, row);
 }
 
 // Showing a layout position shows its pattern.
@@ -703,6 +795,8 @@ void TSTMainWnd::RestoreEditingCursor() {
   QPalette editing = panels_.PatternGrid->palette();
   editing.setColor(QPalette::Highlight, palette().color(QPalette::Highlight));
   panels_.PatternGrid->setPalette(editing);
+  panels_.Scope->Stop();
+  status_->SetStopped();
   panels_.PatternGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
   const TGridCell cell = TPlayFollower::RestoredCursor(
       savedCursor_.value_or(TGridCell{}), patternModel_->rowCount(), patternModel_->columnCount());

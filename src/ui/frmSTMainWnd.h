@@ -36,8 +36,10 @@ class TMRUList;
 class TPatternGridModel;
 class TPlaybackControl;
 class TRegSettings;
+class TSavageOrnamentEditor;
 class TSongLayoutModel;
 class TSongSession;
+class TStatusPanel;
 enum class TSongReplaced;
 
 struct TMainWndSetup {
@@ -60,6 +62,8 @@ class TSTMainWnd : public QMainWindow {
   // The menu and toolbar actions, for the commands that later dialogs connect.
   const TMainActions& Actions() const { return actions_; }
   TRegSettings& Settings() { return *settings_; }
+  TUserPrompts& Prompts() { return *prompts_; }
+  AudioDevice& Audio() { return *audio_; }
   bool Modified() const;
   void SetModified(bool modified);
 
@@ -80,6 +84,9 @@ class TSTMainWnd : public QMainWindow {
   // with the same `mergeKey` (other than -1) that follow each other become one.
   void CommitSongChange(const QString& text, const std::function<void(TSTSong&)>& change,
                         int mergeKey = -1);
+  // After an import replaced the song: pattern 0, the song's engine, the views refreshed,
+  // the auto-increment at its second entry.
+  void ShowImportedSong();
 
   // The pattern editor's state (cursor, octave, auto-increment) and the note keys.
   const TPatternEditor& PatternEditor() const { return editor_; }
@@ -98,6 +105,9 @@ class TSTMainWnd : public QMainWindow {
   TKeyLayoutWnd& KeyLayoutWindow() { return *keyLayout_; }
   void ShowKeyLayout();
   void OpenOnlineHelp();
+  // Makes the grids' font larger (positive) or smaller; remembered in the settings.
+  void ZoomGridsBy(int steps);
+  int GridZoom() const { return gridZoom_; }
 
  signals:
   // The song changed by an edit, an Undo or a Redo; the panels already show it. Engine
@@ -146,6 +156,8 @@ class TSTMainWnd : public QMainWindow {
   void MovePlayRow(int row);
   void FollowLayoutPosition(int position);
   void RestoreEditingCursor();
+  void ShowCursorInStatus();
+  void ZoomGrids(int steps);
 
   std::unique_ptr<TMRUList> recentFiles_;
   std::unique_ptr<TRegSettings> settings_;
@@ -162,9 +174,13 @@ class TSTMainWnd : public QMainWindow {
   std::unique_ptr<TPatternGridModel> patternModel_;
   std::unique_ptr<TSongLayoutModel> layoutModel_;
   TKeyLayoutWnd* keyLayout_ = nullptr;
+  TSavageOrnamentEditor* ornamentEditor_ = nullptr;  // inside panels_.SavageEditor
+  std::unique_ptr<TStatusPanel> status_;
   QStringList arguments_;
+  QString audioFailure_;  // why the sound output could not be opened, if it could not
 
   int engine_ = 0;
+  int gridZoom_ = 0;  // points added to the grids' font
   bool shown_ = false;
   std::optional<TGridCell> savedCursor_;  // the editing cursor while playback runs
 
