@@ -756,7 +756,8 @@ bool TSTMainWnd::EngineCanPlay() {
 
 // While playing, the pattern grid selects whole rows, which shows the play row.
 void TSTMainWnd::EnterPlayDisplay() {
-  QPalette playing = panels_.PatternGrid->palette();
+  if (!editingPalette_) editingPalette_ = panels_.PatternGrid->palette();
+  QPalette playing = *editingPalette_;
   playing.setColor(QPalette::Highlight, kPlayRowColour);
   panels_.PatternGrid->setPalette(playing);
   panels_.PatternGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -792,9 +793,8 @@ void TSTMainWnd::FollowLayoutPosition(int position) {
 }
 
 void TSTMainWnd::RestoreEditingCursor() {
-  QPalette editing = panels_.PatternGrid->palette();
-  editing.setColor(QPalette::Highlight, palette().color(QPalette::Highlight));
-  panels_.PatternGrid->setPalette(editing);
+  if (editingPalette_) panels_.PatternGrid->setPalette(*editingPalette_);
+  editingPalette_.reset();
   panels_.Scope->Stop();
   status_->SetStopped();
   panels_.PatternGrid->setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -5,6 +5,7 @@
 // this class ties them to the song and follows playback.
 
 #include <QMainWindow>
+#include <QPalette>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -190,6 +191,7 @@ class TSTMainWnd : public QMainWindow {
   TPatternClipboard clipboard_;
   std::unique_ptr<TSTSong> beforeEdit_;  // scratch: the song as it was before an edit
   std::optional<int> draggedLoopStart_;  // where the loop marker is being dragged to
+  std::optional<QPalette> editingPalette_;  // the pattern grid's colours while playback shows the play row
 };
 
 }  // namespace trillix::ui
