@@ -231,7 +231,7 @@ void TSTMainWnd::ConnectEditing() {
   connect(actions_.EditCut, &QAction::triggered, this, &TSTMainWnd::Cut);
   connect(actions_.EditCopy, &QAction::triggered, this, &TSTMainWnd::Copy);
   connect(actions_.EditPaste, &QAction::triggered, this, &TSTMainWnd::Paste);
-  // The step names go into the menu ("Undo Type a note").
+  // The step names go into the menu ("Undo Paste").
   connect(&history, &QUndoStack::undoTextChanged, this, [this](const QString& step) {
     actions_.EditUndo->setText(step.isEmpty() ? QStringLiteral("&Undo") : QStringLiteral("&Undo %1").arg(step));
   });
@@ -452,6 +452,8 @@ void TSTMainWnd::SetPatternNumber(int pattern) {
 }
 
 void TSTMainWnd::ShowPattern(int pattern) {
+  // In another pattern the next digit starts a new value.
+  if (pattern != patternModel_->Pattern()) editor_.SetCursor(editor_.Row(), editor_.Column());
   patternModel_->SetPattern(pattern);
   const TPattern& shown = Song().Patterns[static_cast<std::size_t>(pattern)];
   ShowText(*panels_.PatternName, FromCp1252(shown.Name));
@@ -513,6 +515,7 @@ void TSTMainWnd::ShowSongChange() {
   ShowPattern(PatternNumber());
   if (panels_.SavageEditor->isVisible()) ornamentEditor_->Refresh();  // "Currently in use" may change
   if (panels_.Phaser1Editor->isVisible()) instrumentEditor_->Refresh();
+  emit songChanged();
 }
 
 // After Undo or Redo: show the engine and a pattern the step changed.
@@ -818,7 +821,8 @@ bool TSTMainWnd::EngineCanPlay() {
 
 // While playing, the pattern grid selects whole rows, which shows the play row.
 void TSTMainWnd::EnterPlayDisplay() {
-  QPalette playing = panels_.PatternGrid->palette();
+  if (!editingPalette_) editingPalette_ = panels_.PatternGrid->palette();
+  QPalette playing = *editingPalette_;
   playing.setColor(QPalette::Highlight, kPlayRowColour);
   panels_.PatternGrid->setPalette(playing);
   panels_.PatternGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -854,9 +858,8 @@ void TSTMainWnd::FollowLayoutPosition(int position) {
 }
 
 void TSTMainWnd::RestoreEditingCursor() {
-  QPalette editing = panels_.PatternGrid->palette();
-  editing.setColor(QPalette::Highlight, palette().color(QPalette::Highlight));
-  panels_.PatternGrid->setPalette(editing);
+  if (editingPalette_) panels_.PatternGrid->setPalette(*editingPalette_);
+  editingPalette_.reset();
   panels_.Scope->Stop();
   status_->SetStopped();
   panels_.PatternGrid->setSelectionBehavior(QAbstractItemView::SelectItems);

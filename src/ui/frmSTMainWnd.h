@@ -5,6 +5,7 @@
 // this class ties them to the song and follows playback.
 
 #include <QMainWindow>
+#include <QPalette>
 #include <QStringList>
 #include <chrono>
 #include <functional>
@@ -125,6 +126,11 @@ class TSTMainWnd : public QMainWindow {
   // recovery copy, and no further questions are asked.
   void EndForSignal();
 
+ signals:
+  // The song changed by an edit, an Undo or a Redo; the panels already show it. Engine
+  // editors refresh themselves on it.
+  void songChanged();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -205,6 +211,7 @@ class TSTMainWnd : public QMainWindow {
   TPatternClipboard clipboard_;
   std::unique_ptr<TSTSong> beforeEdit_;  // scratch: the song as it was before an edit
   std::optional<int> draggedLoopStart_;  // where the loop marker is being dragged to
+  std::optional<QPalette> editingPalette_;  // the pattern grid's colours while playback shows the play row
 };
 
 }  // namespace trillix::ui
