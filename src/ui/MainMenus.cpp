@@ -167,11 +167,7 @@ TMainActions BuildMainMenus(QMainWindow& window) {
   BuildToolBar(window, a);
 
   // Their dialogs come with later work; until then the commands are visibly unavailable.
-  for (QAction* pending :
-       {a.ImportVortex, a.ImportRipper, a.EditUndo, a.EditCopy, a.EditPaste, a.PatternCopy,
-        a.PatternTranspose, a.PatternSwap, a.PatternAppend, a.PatternExpand2, a.PatternExpand3,
-        a.PatternShrink2, a.PatternShrink3, a.SongTranspose, a.SongAdjustTempo, a.Compile,
-        a.ExportWav, a.SongInfo, a.Options, a.About}) {
+  for (QAction* pending : {a.ImportVortex, a.ImportRipper, a.EditUndo, a.EditCopy, a.EditPaste}) {
     pending->setEnabled(false);
   }
   return a;
