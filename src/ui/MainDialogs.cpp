@@ -6,7 +6,6 @@
 #include "audio/AudioDevice.h"
 #include "song/SongTransforms.h"
 #include "ui/RegSettings.h"
-#include "ui/Theme.h"
 #include "ui/frmAboutDlg.h"
 #include "ui/frmAdjustSongTempoDlg.h"
 #include "ui/frmCompileDlg.h"
@@ -139,7 +138,6 @@ void ConnectTools(TSTMainWnd& window, const TMainActions& a) {
   Connect(window, a.SongInfo, [&window] { Reused<TSongInfoDlg>(window, window.Song()).exec(); });
   Connect(window, a.Options, [&window] {
     if (Reused<TOptionsDlg>(window, window.Settings()).exec() != QDialog::Accepted) return;
-    ApplyTheme(window.Settings().Theme());
     window.ApplyOptions();
   });
 }
@@ -155,7 +153,6 @@ void ConnectMainDialogs(TSTMainWnd& window) {
     window.Stop();  // the tune and the song would share the sound device
     Reused<TAboutDlg>(window, window.Audio()).exec();
   });
-  ApplyTheme(window.Settings().Theme());
 }
 
 }  // namespace trillix::ui

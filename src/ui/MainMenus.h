@@ -1,7 +1,7 @@
 #pragma once
 // The main window's menu bar and toolbar. The actions are created here; the window
 // connects them (the dialogs of the Edit and Tools menus and the about box through
-// MainDialogs). Commands whose dialogs do not exist yet stay disabled.
+// MainDialogs, the imports through ImportCommands).
 
 #include <QList>
 
@@ -25,6 +25,8 @@ struct TMainActions {
   QAction* FileExit = nullptr;
 
   QAction* EditUndo = nullptr;
+  QAction* EditRedo = nullptr;
+  QAction* EditCut = nullptr;
   QAction* EditCopy = nullptr;
   QAction* EditPaste = nullptr;
   QAction* PatternCopy = nullptr;
@@ -54,14 +56,20 @@ struct TMainActions {
   QAction* OnlineHelp = nullptr;
   QAction* About = nullptr;
 
+  // The grids' font size: window commands without a menu entry (Ctrl++, Ctrl+-, Ctrl+0).
+  QAction* ZoomIn = nullptr;
+  QAction* ZoomOut = nullptr;
+  QAction* ZoomReset = nullptr;
+
   QToolBar* ToolBar = nullptr;
   QComboBox* EngineList = nullptr;  // cboBeeperEngine
 };
 
 TMainActions BuildMainMenus(QMainWindow& window);
 
-// Rebuilds the recent-files entries at the end of the File menu ("mnuMRUSep" and
-// "mnuMRU0".."mnuMRUn", captioned "&1 path" ...). Each entry's data is its path.
+// Rebuilds the recent-files entries of the File menu, just above Exit ("mnuMRU0"..
+// "mnuMRUn", captioned "&1 path" ..., then the separator "mnuMRUSep"). Each entry's data
+// is its path.
 void RebuildRecentFileItems(QMenu& fileMenu, const QList<QString>& paths);
 
 }  // namespace trillix::ui
