@@ -19,7 +19,7 @@ std::chrono::nanoseconds DurationOf(std::uint64_t samples) {
 // The message for a device that cannot be opened. SDL keeps its error text per thread;
 // it is released here because the calling thread need not be one SDL knows to clean up.
 std::string OpenFailure() {
-  std::string message = std::string("Error initialising WaveOut device.\r\n\r\n") + SDL_GetError();
+  std::string message = std::string("The sound output could not be opened.\n\n") + SDL_GetError();
   SDL_TLSCleanup();
   return message;
 }
@@ -32,6 +32,10 @@ AudioDevice::~AudioDevice() { Close(); }
 
 std::string AudioDevice::Open() {
   Close();
+  // The audio subsystem brings up SDL's event subsystem, which would otherwise take over
+  // SIGINT and SIGTERM and turn them into a quit event nothing here reads: the program
+  // could then not be ended. The editor and trillix-cli handle those signals themselves.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return OpenFailure();
   SDL_AudioSpec wanted{};
   wanted.freq = kSampleRate;
@@ -93,6 +97,7 @@ std::uint64_t AudioDevice::Queue(std::span<const std::uint8_t> samples) {
   } else {
     silentPending_ += samples.size();
   }
+  history_.Write(start, samples);
   queued_ += samples.size();
   return start;
 }
@@ -100,6 +105,11 @@ std::uint64_t AudioDevice::Queue(std::span<const std::uint8_t> samples) {
 std::uint64_t AudioDevice::PlayedPosition() {
   std::lock_guard lock(mutex_);
   return queued_ - PendingLocked();
+}
+
+void AudioDevice::HeardSamples(std::span<std::uint8_t> out) {
+  std::lock_guard lock(mutex_);
+  history_.Read(queued_ - PendingLocked(), out);
 }
 
 std::size_t AudioDevice::Pending() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "playback/AudioOutput.h"
+#include "playback/SampleHistory.h"
 
 namespace trillix {
 
@@ -33,7 +34,7 @@ class AudioDevice final : public AudioOutput {
   AudioDevice& operator=(const AudioDevice&) = delete;
 
   // Opens the default output device. Returns an empty string on success, otherwise the
-  // message to show ("Error initialising WaveOut device.\r\n\r\n" + the system's reason);
+  // message to show ("The sound output could not be opened.\n\n" + the system's reason);
   // the device then stays silent.
   std::string Open();
   void Close();
@@ -65,6 +66,9 @@ class AudioDevice final : public AudioOutput {
   std::uint64_t Clear() override;
   // Waits until everything queued has been played.
   void Drain();
+  // Fills `out` with the samples heard most recently, the last one being the sample
+  // playing now: what an oscilloscope of the output shows.
+  void HeardSamples(std::span<std::uint8_t> out);
 
  private:
   std::size_t PendingLocked();
@@ -73,6 +77,7 @@ class AudioDevice final : public AudioOutput {
   std::atomic<std::size_t> lead_{kDefaultLead};
   std::uint32_t device_ = 0;         // the system's device id, 0 when silent
   std::uint64_t queued_ = 0;         // stream position after the last queued sample
+  SampleHistory history_;            // what was queued, by stream position
   // The silent clock: samples pending, drained at kSampleRate from `silentSince_`.
   std::uint64_t silentPending_ = 0;
   std::chrono::steady_clock::time_point silentSince_{};

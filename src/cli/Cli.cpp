@@ -8,13 +8,19 @@
 #include "cli/CmdInfo.h"
 #include "cli/CmdPlay.h"
 #include "cli/CmdRender.h"
+#include "engines/VersionText.h"
 #include "cli/CmdRip.h"
 
 namespace trillix::cli {
 
+namespace {
+constexpr int kUsageError = 2;
+}
+
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App app{"Trillix command line: inspect, compile and render beeper songs", "trillix-cli"};
   app.require_subcommand(1);
+  app.set_version_flag("-V,--version", "trillix-cli " + ProgramVersionText());
   AddAsmCommand(app, out, err);
   AddCompileCommand(app, out, err);
   AddInfoCommand(app, out, err);
@@ -23,12 +29,34 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   AddPlayCommand(app, out, err);
   AddRipCommand(app, out, err);
 
+  // A first word that is no command would only be reported as "a subcommand is required".
+  if (!args.empty() && !args.front().starts_with('-')) {
+    std::string names;
+    bool known = false;
+    for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+      names += (names.empty() ? "" : ", ") + command->get_name();
+      known = known || command->get_name() == args.front();
+    }
+    if (!known) {
+      err << "trillix-cli: unknown command \"" << args.front() << "\"; the commands are " << names << "\n";
+      return kUsageError;
+    }
+  }
+
   // CLI11 parses from the back of the vector.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     app.parse(reversed);
+  } catch (const CLI::RuntimeError& e) {
+    return e.get_exit_code();  // the command has said what failed
+  } catch (const CLI::Success& e) {
+    return app.exit(e, out, err);  // --help or --version
   } catch (const CLI::ParseError& e) {
-    return app.exit(e, out, err);
+    // A usage error: one line naming the command and the bad option, status 2.
+    const auto commands = app.get_subcommands();
+    err << "trillix-cli" << (commands.empty() ? "" : " " + commands.back()->get_name()) << ": " << e.what()
+        << " (see --help)\n";
+    return kUsageError;
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "assembler/Assemb.h"
+#include "cli/CommandErrors.h"
 
 namespace trillix::cli {
 namespace {
@@ -45,24 +47,19 @@ bool WriteFile(const std::string& path, const std::uint8_t* data, std::size_t si
 }
 
 int RunAsm(const AsmOptions& options, std::ostream& out, std::ostream& err) {
+  const CommandErrors errors("asm", err);
+  std::error_code ec;
+  if (std::filesystem::is_directory(options.source, ec)) return errors.Fail(options.source + " is a folder, not a source file");
   const auto lines = ReadLines(options.source);
-  if (!lines) {
-    err << "Cannot read " << options.source << "\n";
-    return 1;
-  }
+  if (!lines) return errors.Fail("cannot read " + options.source);
   Assembler assembler;
   assembler.SetSourceName(options.source);
   auto buffer = std::make_unique<std::array<std::uint8_t, kObjectBufferSize>>();
   const AssemblyResult result = assembler.AssembleToBuffer(*lines, *buffer);
   for (const std::string& line : result.Diagnostics()) err << line << "\n";
-  if (!result.success) {
-    err << result.messages.back() << "\n";
-    return 1;
-  }
-  if (!WriteFile(options.output, buffer->data(), result.byteCount)) {
-    err << "Cannot write " << options.output << "\n";
-    return 1;
-  }
+  if (!result.success) return errors.Fail(options.source + ": " + result.messages.back());
+  if (!OutputFolderExists(options.output, errors)) return 1;
+  if (!WriteFile(options.output, buffer->data(), result.byteCount)) return errors.Fail("cannot write " + options.output);
   out << result.messages.back() << "\n";
   out << result.byteCount << " bytes written to " << options.output;
   if (result.lowestAddress) out << " (addresses " << *result.lowestAddress << "-" << *result.highestAddress << ")";

@@ -8,7 +8,9 @@
 #include <map>
 #include <memory>
 
+#include "cli/CommandErrors.h"
 #include "compile/CompileSong.h"
+#include "engines/EngineTable.h"
 #include "song/STSong.h"
 
 namespace trillix::cli {
@@ -41,10 +43,23 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// Messages are written for message boxes; a terminal wants plain line ends.
-std::string ForTerminal(std::string text) {
-  for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1)) text.erase(at, 1);
-  return text;
+// "TMB (The Music Box), MSD (The Music Studio), ...": every engine that can compile.
+std::string EngineList() {
+  std::string list;
+  for (const TEngine* engine : Engines()) {
+    if (!list.empty()) list += ", ";
+    list += std::string(engine->Id()) + " (" + std::string(engine->Name()) + ")";
+  }
+  return list;
+}
+
+// The name of a song engine that has no compiler here yet, or nothing.
+std::optional<std::string_view> EngineWithoutPlayer(const std::string& id) {
+  if (FindEngine(id) != nullptr) return std::nullopt;
+  for (std::size_t i = 0; i < kEngineIds.size(); ++i) {
+    if (kEngineIds[i] == id) return kEngineNames[i];
+  }
+  return std::nullopt;
 }
 
 // "FE00", "0xFE00" or "$FE00"; nothing for text that is not four hexadecimal digits.
@@ -57,11 +72,9 @@ std::optional<std::uint16_t> ParseVectorTable(std::string text) {
 }
 
 int RunCompile(const CompileArguments& args, std::ostream& out, std::ostream& err) {
-  auto song = std::make_unique<TSTSong>();
-  if (!song->LoadFromFile(args.song)) {
-    err << "Cannot read the song file " << args.song << ".\n";
-    return 1;
-  }
+  const CommandErrors errors("compile", err);
+  const auto song = LoadSongArgument(args.song, errors);
+  if (!song) return 1;
 
   CompileOptions options;
   options.EngineId = args.engine.empty() ? song->Engine : Upper(args.engine);
@@ -70,6 +83,10 @@ int RunCompile(const CompileArguments& args, std::ostream& out, std::ostream& er
   options.Transpose = args.transpose;
   options.LoopAtEnd = !args.exit;
   options.Mode = kPlayerModeNames.at(args.playerMode);
+  if (const auto name = EngineWithoutPlayer(options.EngineId)) {
+    return errors.Fail("there is no " + std::string(*name) + " player to compile " + args.song +
+                       " with yet; give --engine with one of " + EngineList());
+  }
 
   if (!args.kind.empty()) {
     options.Kind = kKindNames.at(args.kind);
@@ -79,26 +96,22 @@ int RunCompile(const CompileArguments& args, std::ostream& out, std::ostream& er
     if (!extension.empty()) extension.erase(0, 1);
     const auto byExtension = OutputKindForExtension(extension);
     if (!byExtension) {
-      err << "Cannot tell the output kind from the name " << args.output
-          << ": give --kind, or end the name in .tap, .bin or .asm.\n";
-      return 1;
+      return errors.Fail("cannot tell the output kind from the name " + args.output +
+                         ": give --kind, or end the name in .tap, .bin or .asm");
     }
     options.Kind = *byExtension;
   }
 
   const auto table = ParseVectorTable(args.vector);
   if (!table) {
-    err << "The interrupt vector table is given as four hexadecimal digits (FE00, 3900, FD00 .. 8000), not \""
-        << args.vector << "\".\n";
-    return 1;
+    return errors.Fail("the interrupt vector table is given as four hexadecimal digits (FE00, 3900, FD00 .. 8000), "
+                       "not \"" + args.vector + "\"");
   }
   options.VectorTable = *table;
 
+  if (!OutputFolderExists(args.output, errors)) return 1;
   const CompileOutcome outcome = CompileSong(*song, options, args.output);
-  if (!outcome.Succeeded()) {
-    err << ForTerminal(outcome.Message) << "\n";
-    return 1;
-  }
+  if (!outcome.Succeeded()) return errors.Fail(args.song + ": " + ForTerminal(outcome.Message));
   out << "Player + song data: " << outcome.Size << " bytes.\n";
   return 0;
 }
@@ -108,9 +121,9 @@ int RunCompile(const CompileArguments& args, std::ostream& out, std::ostream& er
 void AddCompileCommand(CLI::App& app, std::ostream& out, std::ostream& err) {
   auto args = std::make_shared<CompileArguments>();
   CLI::App* command = app.add_subcommand("compile", "Compile a song into a tape image, a binary or a listing");
-  command->add_option("song", args->song, "The song file (.kxsong)")->required()->check(CLI::ExistingFile);
+  command->add_option("song", args->song, "The song file (.kxsong)")->required();
   command->add_option("-o,--output", args->output, "The file to write")->required();
-  command->add_option("--engine", args->engine, "SFX, TMB, MSD, P1D, P1S, SVG or RMB (default: the song's own)");
+  command->add_option("--engine", args->engine, EngineList() + " (default: the song's own)");
   command->add_option("--kind", args->kind,
                       "tap-loader, tap, bin, asm, data-tap, data-bin or data-asm (default: from the output's "
                       "extension, .tap meaning tap-loader)")

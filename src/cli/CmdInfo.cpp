@@ -2,10 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "cli/CommandErrors.h"
 #include "compile/CompiledLengths.h"
 #include "song/Cp1252.h"
 #include "song/STSong.h"
@@ -49,6 +49,7 @@ void PrintInfo(const TSTSong& song, std::ostream& out) {
   PrintRow(out, "Engine", song.Engine + " (" + std::string(kEngineNames[static_cast<std::size_t>(song.EngineIndex())]) + ")");
   PrintRow(out, "Layout", LayoutText(song));
   PrintRow(out, "Loop start", std::to_string(song.LoopStart));
+  if (!properties.LoopStartNote.empty()) PrintRow(out, "Note", properties.LoopStartNote);
   PrintRow(out, "Patterns with data", std::to_string(properties.PatternsWithData));
   PrintRow(out, "Unique Patterns in Song", std::to_string(properties.UniquePatterns));
   PrintRow(out, "Length of Song Layout", std::to_string(properties.LayoutLength));
@@ -60,17 +61,8 @@ void PrintInfo(const TSTSong& song, std::ostream& out) {
 }
 
 int RunInfo(const InfoOptions& options, std::ostream& out, std::ostream& err) {
-  const std::filesystem::path path = options.songPath;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    err << "trillix-cli info: cannot open " << options.songPath << ": no such file\n";
-    return 1;
-  }
-  auto song = std::make_unique<TSTSong>();
-  if (!song->LoadFromFile(path)) {
-    err << "trillix-cli info: " << options.songPath << " is not a readable Trillix song file\n";
-    return 1;
-  }
+  const auto song = LoadSongArgument(options.songPath, CommandErrors("info", err));
+  if (!song) return 1;
   PrintInfo(*song, out);
   return 0;
 }

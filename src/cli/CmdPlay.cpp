@@ -11,8 +11,11 @@
 #include <optional>
 #include <string>
 
+#include "cli/CommandErrors.h"
 #include "cli/Interrupt.h"
+#include "cli/PlayableEngine.h"
 #include "audio/AudioDevice.h"
+#include "playback/PlayableSong.h"
 #include "playback/PlayerThread.h"
 #include "song/STSong.h"
 
@@ -26,12 +29,6 @@ struct PlayArguments {
   std::optional<int> pattern;
   std::optional<double> seconds;
 };
-
-// Messages are written for message boxes; a terminal wants plain line ends.
-std::string ForTerminal(std::string text) {
-  for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
-  return text;
-}
 
 // Position starts reported by the player thread, handed to the command's own thread.
 class PositionQueue {
@@ -55,40 +52,37 @@ class PositionQueue {
 };
 
 int Play(const PlayArguments& args, std::ostream& out, std::ostream& err) {
-  auto song = std::make_unique<TSTSong>();
-  if (!song->LoadFromFile(args.song)) {
-    err << "Cannot read the song file " << args.song << ".\n";
-    return 1;
-  }
+  const CommandErrors errors("play", err);
+  const auto song = LoadSongArgument(args.song, errors);
+  if (!song || !EngineCanPlay(*song, args.song, errors)) return 1;
   PlayerSettings settings;
   settings.engineIndex = song->EngineIndex();
   settings.song = song.get();
   if (args.pattern) {
     if (*args.pattern < 0 || *args.pattern > kMaxPatternNumber) {
-      err << "There is no pattern " << *args.pattern << "; patterns are numbered 0 to " << kMaxPatternNumber << ".\n";
-      return 1;
+      return errors.Fail("there is no pattern " + std::to_string(*args.pattern) + "; patterns are numbered 0 to " +
+                         std::to_string(kMaxPatternNumber));
+    }
+    if (auto problem = PatternPlaybackProblem(song->Patterns[static_cast<std::size_t>(*args.pattern)])) {
+      return errors.Fail(args.song + ", pattern " + std::to_string(*args.pattern) + ": " + *problem);
     }
     settings.patternMode = true;
     settings.pattern = *args.pattern;
   } else {
-    if (song->LayoutLength <= 0) {
-      err << "The song contains no patterns. There is nothing to play.\n";
-      return 1;
-    }
+    if (auto problem = SongPlaybackProblem(*song)) return errors.Fail(args.song + ": " + *problem);
     settings.startPosition = args.from.value_or(0);
     if (settings.startPosition < 0 || settings.startPosition >= song->LayoutLength) {
-      err << "There is no song position " << settings.startPosition << "; the song has positions 0 to "
-          << song->LayoutLength - 1 << ".\n";
-      return 1;
+      return errors.Fail("there is no song position " + std::to_string(settings.startPosition) + " in " + args.song +
+                         "; it has positions 0 to " + std::to_string(song->LayoutLength - 1));
     }
   }
 
+  InterruptGuard interrupt;
   AudioDevice device;
   if (const std::string problem = device.Open(); !problem.empty()) {
     err << ForTerminal(problem) << "\nPlaying silently.\n";
   }
 
-  InterruptGuard interrupt;
   PositionQueue positions;
   PlayerCallbacks callbacks;
   callbacks.positionStarted = [&positions] { positions.Push(); };
@@ -105,7 +99,7 @@ int Play(const PlayArguments& args, std::ostream& out, std::ostream& err) {
         if (++passes > 1) break;
         out << "Pattern " << settings.pattern << std::endl;
       } else {
-        if (++position >= song->LayoutLength) position = std::clamp(song->LoopStart, 0, song->LayoutLength - 1);
+        if (++position >= song->LayoutLength) position = song->PlayedLoopStart();
         out << "Position " << position << ": pattern " << int{song->Layout[static_cast<std::size_t>(position)]}
             << std::endl;
       }

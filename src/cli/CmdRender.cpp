@@ -11,7 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "cli/CommandErrors.h"
 #include "cli/Interrupt.h"
+#include "cli/PlayableEngine.h"
 #include "playback/WavExport.h"
 #include "song/STSong.h"
 
@@ -60,11 +62,10 @@ class ProgressBar {
 };
 
 int Render(const RenderArguments& args, std::ostream& out, std::ostream& err) {
-  auto song = std::make_unique<TSTSong>();
-  if (!song->LoadFromFile(args.song)) {
-    err << "Cannot read the song file " << args.song << ".\n";
-    return 1;
-  }
+  const CommandErrors errors("render", err);
+  const auto song = LoadSongArgument(args.song, errors);
+  if (!song) return 1;
+  if (!EngineCanPlay(*song, args.song, errors) || !OutputFolderExists(args.output, errors)) return 1;
   WavExportOptions options;
   if (args.seconds) {
     options.loop = true;
@@ -90,11 +91,10 @@ int Render(const RenderArguments& args, std::ostream& out, std::ostream& err) {
       return 0;
     case WavExportStatus::Discarded:
     case WavExportStatus::Stopped:
-      err << "Interrupted; nothing was written.\n";
+      errors.Fail("interrupted; nothing was written");
       return 130;
     default:
-      err << result.message << '\n';
-      return 1;
+      return errors.Fail(args.song + ": " + result.message);
   }
 }
 

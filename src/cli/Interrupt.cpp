@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <iterator>
 
 namespace trillix::cli {
 
@@ -13,16 +14,20 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a si
 extern "C" void OnInterrupt(int) { interrupted = true; }
 
 using Handler = void (*)(int);
-Handler previousHandler = SIG_DFL;
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+Handler previousHandlers[std::size(kStopSignals)] = {};
 
 }  // namespace
 
 InterruptGuard::InterruptGuard() {
   interrupted = false;
-  previousHandler = std::signal(SIGINT, OnInterrupt);
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+    previousHandlers[i] = std::signal(kStopSignals[i], OnInterrupt);
 }
 
-InterruptGuard::~InterruptGuard() { std::signal(SIGINT, previousHandler); }
+InterruptGuard::~InterruptGuard() {
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) std::signal(kStopSignals[i], previousHandlers[i]);
+}
 
 bool InterruptGuard::Requested() const { return interrupted; }
 

@@ -2,8 +2,8 @@
 
 namespace trillix::cli {
 
-// While an instance lives, Ctrl+C (SIGINT) does not end the program but sets a flag
-// that a long-running command polls to stop cleanly.
+// While an instance lives, Ctrl+C (SIGINT), SIGTERM and SIGHUP do not end the program but
+// set a flag that a long-running command polls to stop cleanly.
 class InterruptGuard {
  public:
   InterruptGuard();

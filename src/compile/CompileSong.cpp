@@ -40,8 +40,14 @@ std::vector<std::string> BuildCompileSource(const TSTSong& song, const CompileOp
 CompileOutcome CompileSong(const TSTSong& song, const CompileOptions& options, const std::filesystem::path& target) {
   if (auto problem = ValidateSettings(song.LayoutLength, options)) return Refused(std::move(*problem));
   if (auto problem = CheckOptionValues(options)) return Refused(std::move(*problem));
+  // A looping player would step through positions of length 0 for ever without a note.
+  if (options.LoopAtEnd && !song.LoopHasRows()) {
+    return Refused("Every pattern from the loop start to the end of the song has no rows. There is nothing to "
+                   "compile.");
+  }
 
   const TEngine& engine = *FindEngine(options.EngineId);
+  if (auto problem = engine.SongProblem(song, OptionsForEngine(options))) return Refused(std::move(*problem));
   const EngineCompileTraits& traits = *FindCompileTraits(options.EngineId);
   OutputRequest request;
   request.Kind = options.Kind;

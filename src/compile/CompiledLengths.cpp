@@ -31,7 +31,7 @@ std::vector<CompiledLength> CompiledLengths(const TSTSong& song) {
     const EngineCompileTraits* traits = FindCompileTraits(engine->Id());
     if (traits == nullptr || traits->SizeTrialFrame.empty()) continue;
     CompiledLength length{engine->Id(), engine->Name(), 0};
-    if (song.LayoutLength > 0) {
+    if (song.LayoutLength > 0 && !engine->SongProblem(song, kTrialOptions)) {
       const AssemblyResult result = assembler.AssembleToBuffer(SizeTrialSource(*engine, *traits, song), *object);
       if (result.success) length.Bytes = result.byteCount;
     }

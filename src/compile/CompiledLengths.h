@@ -14,7 +14,7 @@ class TSTSong;
 struct CompiledLength {
   std::string_view EngineId;
   std::string_view EngineName;
-  std::size_t Bytes = 0;  // 0 for an empty layout or a source that does not assemble
+  std::size_t Bytes = 0;  // 0 for an empty layout, a song the engine refuses, or a failed assembly
 };
 
 // One entry per engine that exists and has a size trial, in the compile dialog's order.

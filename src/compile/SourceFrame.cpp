@@ -4,6 +4,7 @@
 #include <array>
 
 #include "compile/CompileOptions.h"
+#include "engines/EngineText.h"
 #include "song/STSong.h"
 
 namespace trillix {
@@ -63,10 +64,10 @@ std::string Substitute(std::string_view line, const FrameValues& values) {
   if (text.find('{') == std::string::npos) return text;
   ReplaceAll(text, "{B}", std::to_string(values.Border));
   ReplaceAll(text, "{V}", VectorTableDigits(values.VectorTable));
-  // 64-bit: a damaged file's tempo may be any int.
+  // 64-bit: a damaged file's tempo may be any int; the byte written is the low byte.
   const std::int64_t tempo = values.FirstTempo;
-  ReplaceAll(text, "{2T+210}", std::to_string(2 * tempo + 210));
-  ReplaceAll(text, "{max(1,17-T)}", std::to_string(std::max<std::int64_t>(1, 17 - tempo)));
+  ReplaceAll(text, "{2T+210}", std::to_string(DataByte(2 * tempo + 210)));
+  ReplaceAll(text, "{max(1,17-T)}", std::to_string(DataByte(std::max<std::int64_t>(1, 17 - tempo))));
   return text;
 }
 

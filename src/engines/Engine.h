@@ -25,6 +25,14 @@
 //   HL' as BASIC set it.
 // - Image players reach their hook and patch points only through labels; loaders find
 //   them with PlaybackTarget::Address, never by fixed addresses.
+// - Song data is the same bytes in the compiled text and in playback's memory, whatever a
+//   damaged file holds: every data byte is a value in 0..255 (DataByte), never a negative
+//   number, which the assembler would read as an offset from the current address.
+// - The song loops to TSTSong::PlayedLoopStart(), never to LoopStart as it stands: a value
+//   outside the layout would send the player past the end of its position list.
+// - A pattern of length 0 plays nothing: its position starts and the next one follows at
+//   once. Songs whose loop holds no rows (TSTSong::LoopHasRows) are refused before they
+//   reach a player.
 
 #include <cstdint>
 #include <optional>
@@ -59,6 +67,15 @@ struct EngineOptions {
 struct PlaybackHookLabels {
   std::vector<std::string> patternStart;  // a song position starts
   std::vector<std::string> tick;          // one timing step of the engine
+  // A song position starts when the player passes `label` with IX at `ixLabel` (players
+  // that run one routine for several channels report only one of them).
+  struct IndexedLabel {
+    std::string label;
+    std::string ixLabel;
+  };
+  std::vector<IndexedLabel> patternStartIfIx = {};
+  // Where the emulator moves a channel record to the start position (EngineImage).
+  std::vector<std::string> channelStart = {};
 };
 
 class TEngine {
@@ -84,6 +101,11 @@ class TEngine {
   virtual void EmitTables(LineList& lines) const = 0;
   virtual void EmitSongData(LineList& lines, const TSTSong& song,
                             const EngineOptions& options) const = 0;
+  // Why the song cannot be compiled with these options (its data would not fit the
+  // engine's format), or nullopt. The pipeline refuses such a song and writes nothing.
+  virtual std::optional<std::string> SongProblem(const TSTSong&, const EngineOptions&) const {
+    return std::nullopt;
+  }
 
   // Playback (engines with an image only). The source begins with its own ORG 32768.
   virtual void EmitPlaybackSource(LineList& lines) const;

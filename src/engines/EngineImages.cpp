@@ -53,6 +53,11 @@ bool BuildPlaybackImage(int imageIndex, BuiltEngineImage& out, std::vector<std::
   const PlaybackHookLabels hooks = engine->PlaybackHooks();
   out.image.patternStartHooks = HookAddresses(out.labels, hooks.patternStart, errors);
   out.image.tickHooks = HookAddresses(out.labels, hooks.tick, errors);
+  for (const auto& indexed : hooks.patternStartIfIx) {
+    const auto at = HookAddresses(out.labels, {indexed.label, indexed.ixLabel}, errors);
+    if (at.size() == 2) out.image.patternStartHooksIfIx.push_back({at[0], at[1]});
+  }
+  out.image.channelStartHooks = HookAddresses(out.labels, hooks.channelStart, errors);
   return errors.empty();
 }
 

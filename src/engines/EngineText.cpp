@@ -20,6 +20,8 @@ void PadTo(std::string& text, std::size_t column) {
 
 std::string Dec(std::int64_t value) { return std::to_string(value); }
 
+std::uint8_t DataByte(std::int64_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
+
 std::string Hex(unsigned value) {
   char text[16];
   std::snprintf(text, sizeof text, "$%02X", value);

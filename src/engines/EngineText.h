@@ -15,6 +15,12 @@ namespace trillix {
 
 // Decimal without leading zeros.
 std::string Dec(std::int64_t value);
+// The byte a song-data value is written as: its low byte, 0..255. Every byte of song data
+// an engine writes, as text or into memory, is a value in 0..255 (this, or a value that is
+// already a byte). A negative number in a DEFB would be read as an offset from the
+// current address and change with the load address, so compiled data and playback would
+// disagree for values a damaged file can hold.
+std::uint8_t DataByte(std::int64_t value);
 // "$" and at least two upper-case hex digits: 5 -> "$05", 254 -> "$FE".
 std::string Hex(unsigned value);
 

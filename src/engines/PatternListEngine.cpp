@@ -14,7 +14,7 @@ PatternListSong::Pattern BuildPattern(const TPattern& pattern, int number,
                                       const PatternListFormat& format, int transpose) {
   PatternListSong::Pattern built;
   built.number = number;
-  built.tempoValue = format.tempoValue(pattern.Tempo);
+  built.tempoByte = DataByte(format.tempoValue(pattern.Tempo));
   const int rows = std::clamp(pattern.Length, 0, kRowSlots);
   for (int row = 1; row <= rows; ++row)
     built.rows.push_back(format.rowBytes(pattern, row, transpose));
@@ -25,7 +25,7 @@ PatternListSong::Pattern BuildPattern(const TPattern& pattern, int number,
 std::uint32_t WritePattern(PlaybackTarget& target, std::uint32_t address,
                            const PatternListSong::Pattern& pattern,
                            const PatternListFormat& format) {
-  target.Poke(address++, static_cast<std::uint8_t>(pattern.tempoValue));
+  target.Poke(address++, pattern.tempoByte);
   for (const RowBytes& row : pattern.rows) {
     target.Poke(address++, row.chan1);
     target.Poke(address++, row.chan2);
@@ -34,17 +34,17 @@ std::uint32_t WritePattern(PlaybackTarget& target, std::uint32_t address,
   return address;
 }
 
-void PointPlayerAtList(PlaybackTarget& target, std::uint32_t list, std::int64_t loopStartTimesTwo,
-                       std::int64_t lengthTimesTwo) {
+void PointPlayerAtList(PlaybackTarget& target, std::uint32_t list, std::uint8_t loopStartTimesTwo,
+                       std::uint8_t lengthTimesTwo) {
   target.PokeWordAt("PATTERNDATA1", static_cast<std::uint16_t>(list));
   target.PokeWordAt("PATTERNDATA2", static_cast<std::uint16_t>(list));
-  target.PokeByteAt("PATTERN_LOOP_BEGIN", static_cast<std::uint8_t>(loopStartTimesTwo));
-  target.PokeByteAt("PATTERN_LOOP_END", static_cast<std::uint8_t>(lengthTimesTwo));
+  target.PokeByteAt("PATTERN_LOOP_BEGIN", loopStartTimesTwo);
+  target.PokeByteAt("PATTERN_LOOP_END", lengthTimesTwo);
 }
 
 // Sets the start-up to play row 1 of the given position with the given tempo byte.
-void StartAt(PlaybackTarget& target, int position, std::int64_t tempoValue) {
-  target.PokeByteAt("PLAYBACK_TEMPO", static_cast<std::uint8_t>(tempoValue));
+void StartAt(PlaybackTarget& target, int position, std::uint8_t tempoByte) {
+  target.PokeByteAt("PLAYBACK_TEMPO", tempoByte);
   target.PokeByteAt("PATTERN_PTR", static_cast<std::uint8_t>(position * 2));
   target.PokeByteAt("NOTE_PTR", 1);
   const std::uint16_t store = target.Address("PLAYBACK_POSITION");
@@ -57,8 +57,8 @@ void StartAt(PlaybackTarget& target, int position, std::int64_t tempoValue) {
 PatternListSong BuildPatternListSong(const TSTSong& song, const PatternListFormat& format,
                                      int transpose, bool merge) {
   PatternListSong built;
-  built.loopStartTimesTwo = std::int64_t{song.LoopStart} * 2;
-  built.lengthTimesTwo = std::int64_t{song.LayoutLength} * 2;
+  built.loopStartTimesTwo = DataByte(std::int64_t{song.PlayedLoopStart()} * 2);
+  built.lengthTimesTwo = DataByte(std::int64_t{song.LayoutLength} * 2);
   if (merge) {
     built.positions = MergeEqualPatterns(song, [&](int a, int b) {
       return song.PatternsEqual(a, b, false) && (!format.mergeComparesDrums || song.DrumsEqual(a, b));
@@ -100,7 +100,7 @@ void TPatternListEngine::EmitSongData(LineList& lines, const TSTSong& song,
   lines.emplace_back(format.comment2);
   for (const PatternListSong::Pattern& pattern : data.patterns) {
     lines.push_back("PAT" + Dec(pattern.number) + ":");
-    lines.push_back(std::string(format.tempoPrefix) + Dec(pattern.tempoValue) + "  ; Pattern tempo");
+    lines.push_back(std::string(format.tempoPrefix) + Dec(pattern.tempoByte) + "  ; Pattern tempo");
     for (const RowBytes& row : pattern.rows)
       lines.push_back(std::string(format.rowPrefix) + Dec(row.chan1) + "," + Dec(row.chan2));
     lines.emplace_back(format.endLine);
@@ -128,11 +128,11 @@ void TPatternListEngine::LoadSong(PlaybackTarget& target, const TSTSong& song,
 
   std::uint32_t address = target.Address(kDataLabel);
   std::vector<std::uint32_t> patternAddress(kPatternSlots, 0);
-  std::int64_t startTempo = 0;
+  std::uint8_t startTempo = 0;
   for (const PatternListSong::Pattern& pattern : data.patterns) {
     patternAddress[static_cast<std::size_t>(pattern.number)] = address;
     if (pattern.number == data.positions[static_cast<std::size_t>(startPosition)])
-      startTempo = pattern.tempoValue;
+      startTempo = pattern.tempoByte;
     address = WritePattern(target, address, pattern, format);
   }
   const std::uint32_t list = address;
@@ -152,7 +152,7 @@ void TPatternListEngine::LoadPattern(PlaybackTarget& target, const TPattern& pat
   target.PokeWord(list, static_cast<std::uint16_t>(list + 2));
   WritePattern(target, list + 2, built, format);
   PointPlayerAtList(target, list, 0, 2);
-  StartAt(target, 0, built.tempoValue);
+  StartAt(target, 0, built.tempoByte);
 }
 
 // ---- Shared player parts ---------------------------------------------------------------

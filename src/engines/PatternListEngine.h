@@ -22,8 +22,8 @@ struct RowBytes {
 
 // The engine-specific part of the framework's data and text.
 struct PatternListFormat {
-  // The pattern's first byte, as written in the text: the whole value, so that a damaged
-  // file's absurd tempo never overflows.
+  // The pattern's first byte before it is cut to its low byte (DataByte): 64-bit, so a
+  // damaged file's absurd tempo never overflows.
   std::int64_t (*tempoValue)(std::int64_t tempo);
   RowBytes (*rowBytes)(const TPattern& pattern, int row, int transpose);
   std::uint8_t endMarker;
@@ -40,16 +40,16 @@ struct PatternListFormat {
   std::string_view endLine;
 };
 
-// The song in the framework's layout, before it becomes text or bytes.
+// The song in the framework's layout, the same bytes for the compiled text and for
+// playback's memory.
 struct PatternListSong {
-  // Full products, never overflowing: a damaged file may carry any loop start.
-  std::int64_t loopStartTimesTwo = 0;
-  std::int64_t lengthTimesTwo = 0;
+  std::uint8_t loopStartTimesTwo = 0;  // the played loop start (TSTSong::PlayedLoopStart)
+  std::uint8_t lengthTimesTwo = 0;
   std::vector<std::uint8_t> positions;  // pattern number per song position
   struct Pattern {
     int number = 0;
-    std::int64_t tempoValue = 0;
-    std::vector<RowBytes> rows;
+    std::uint8_t tempoByte = 0;
+    std::vector<RowBytes> rows;  // none for a pattern of length 0: the player goes on
   };
   std::vector<Pattern> patterns;  // ascending pattern number
 };

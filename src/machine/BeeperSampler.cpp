@@ -4,6 +4,12 @@
 
 namespace trillix {
 
+void BeeperSampler::SetClock(Clock clock) {
+  clock_ = clock;
+  scale_ = clock == Clock::Ideal ? kIdealScale : kSpectrumScale;
+  Restart();
+}
+
 void BeeperSampler::SetLevel(std::int32_t position, bool high) {
   if (high == high_) return;
   if (high) highSince_ = position;
@@ -11,32 +17,47 @@ void BeeperSampler::SetLevel(std::int32_t position, bool high) {
   high_ = high;
 }
 
-const BeeperSampler::HighCounts& BeeperSampler::FinishBlock(std::int32_t length) {
+BeeperSampler::Levels BeeperSampler::FinishBlock(std::int32_t length) {
   if (high_) AddHigh(highSince_, length);
-  finished_ = counts_;
-  counts_.fill(0);
   highSince_ = 0;
-  return finished_;
+  std::size_t count = kSamplesPerFrame;
+  if (clock_ == Clock::Spectrum) {
+    const std::int64_t end = phase_ + std::max<std::int64_t>(length, 0) * scale_.unitsPerTState;
+    count = static_cast<std::size_t>(std::min<std::int64_t>(end / scale_.window, kMaxWindows));
+    phase_ = std::min(end - static_cast<std::int64_t>(count) * scale_.window, scale_.window);
+  }
+  // Rounded to the nearest level; with the ideal clock the units are already levels.
+  for (std::size_t w = 0; w < count; ++w)
+    finished_[w] = static_cast<std::uint8_t>((units_[w] * std::int64_t{kTStatesPerSample} + scale_.window / 2) /
+                                             scale_.window);
+  const std::int32_t carried = clock_ == Clock::Spectrum ? units_[count] : 0;
+  units_.fill(0);
+  units_[0] = carried;
+  return Levels(finished_.data(), count);
 }
 
 void BeeperSampler::Restart() {
-  counts_.fill(0);
+  units_.fill(0);
+  phase_ = 0;
   highSince_ = 0;
 }
 
 void BeeperSampler::AddHigh(std::int32_t from, std::int32_t to) {
-  from = std::clamp(from, 0, kSampledLength);
-  to = std::clamp(to, 0, kSampledLength);
-  if (from >= to) return;
-  const std::int32_t first = from / kWindowLength;
-  const std::int32_t last = (to - 1) / kWindowLength;
+  const std::int64_t limit = clock_ == Clock::Ideal
+                                 ? static_cast<std::int64_t>(kSamplesPerFrame) * scale_.window
+                                 : static_cast<std::int64_t>(kMaxWindows + 1) * scale_.window;
+  const std::int64_t a = std::clamp<std::int64_t>(phase_ + std::int64_t{from} * scale_.unitsPerTState, 0, limit);
+  const std::int64_t b = std::clamp<std::int64_t>(phase_ + std::int64_t{to} * scale_.unitsPerTState, 0, limit);
+  if (a >= b) return;
+  const std::int64_t first = a / scale_.window;
+  const std::int64_t last = (b - 1) / scale_.window;
   if (first == last) {
-    counts_[first] = static_cast<std::uint8_t>(counts_[first] + (to - from));
+    units_[first] += static_cast<std::int32_t>(b - a);
     return;
   }
-  counts_[first] = static_cast<std::uint8_t>(counts_[first] + (first + 1) * kWindowLength - from);
-  for (std::int32_t w = first + 1; w < last; ++w) counts_[w] = kWindowLength;
-  counts_[last] = static_cast<std::uint8_t>(counts_[last] + (to - last * kWindowLength));
+  units_[first] += static_cast<std::int32_t>((first + 1) * scale_.window - a);
+  for (std::int64_t w = first + 1; w < last; ++w) units_[w] = static_cast<std::int32_t>(scale_.window);
+  units_[last] += static_cast<std::int32_t>(b - last * scale_.window);
 }
 
 }  // namespace trillix

@@ -39,12 +39,16 @@ struct TSpecEmu::Machine {
   };
 
   std::array<std::uint8_t, 0x10000> memory{};
-  Z80Core<Bus> cpu{Bus{memory.data(), this}};
+  // One core per timing model over the same memory; the registers live in the active one.
+  Z80Core<Bus, IdealTiming> idealCpu{Bus{memory.data(), this}};
+  Z80Core<Bus, Spectrum48KTiming> contendedCpu{Bus{memory.data(), this}};
+  MachineTiming timing = MachineTiming::Ideal;
   // The countdown at the start of the sample block; a T-state's position in the block is
   // blockStart - countdown.
   std::int32_t blockStart = kTStatesPerFrame;
   BeeperSampler sampler;
-  std::array<std::uint8_t, kSamplesPerFrame> lastFrame;
+  std::array<std::uint8_t, BeeperSampler::kMaxWindows> lastFrame;
+  std::size_t lastFrameSize = kSamplesPerFrame;
   int volume = 100;
   EngineHooks hooks;
   int engineIndex = 0;
@@ -53,14 +57,41 @@ struct TSpecEmu::Machine {
   WavCapture wav;
 
   Machine() {
-    cpu.regs.countdown = kTStatesPerFrame;
+    Regs().countdown = kTStatesPerFrame;
     lastFrame.fill(kLevelLow);
   }
 
-  std::int32_t Position() const { return blockStart - cpu.regs.countdown; }
+  Z80Registers& Regs() { return timing == MachineTiming::Ideal ? idealCpu.regs : contendedCpu.regs; }
+  const Z80Registers& Regs() const {
+    return timing == MachineTiming::Ideal ? idealCpu.regs : contendedCpu.regs;
+  }
+
+  void SetTiming(MachineTiming t) {
+    if (t == timing) return;
+    const Z80Registers regs = Regs();
+    timing = t;
+    Regs() = regs;
+    sampler.SetClock(t == MachineTiming::Ideal ? BeeperSampler::Clock::Ideal : BeeperSampler::Clock::Spectrum);
+    blockStart = regs.countdown;
+  }
+
+  std::int32_t Position() const { return blockStart - Regs().countdown; }
+
+  template <class Core>
+  void Run(Core& cpu, TSpecEmu& emu, bool toFrameEnd) {
+    Z80Registers& regs = cpu.regs;
+    do {
+      if (regs.countdown <= 0) {
+        EndFrame(cpu);
+        return;
+      }
+      if (hooks.Any(regs.pc)) FireHooks(emu);
+      cpu.Step();
+    } while (toFrameEnd);
+  }
 
   void FireHooks(TSpecEmu& emu) {
-    Z80Registers& r = cpu.regs;
+    Z80Registers& r = Regs();
     const std::uint16_t pc = r.pc;
     const bool patternStart = hooks.PatternStartAt(pc, r.IX());
     const bool tick = hooks.TickAt(pc);
@@ -73,7 +104,7 @@ struct TSpecEmu::Machine {
   // channel's position list (DE points one past the list start) and its offset.
   void ApplyStartPosition() {
     if (startPosition < 1) return;
-    const Z80Registers& r = cpu.regs;
+    const Z80Registers& r = Regs();
     // Addresses wrap at 64 KB like the processor's, whatever the position.
     const auto offset = static_cast<std::uint16_t>(2u * static_cast<unsigned>(startPosition));
     const std::uint16_t ix = r.IX();
@@ -84,18 +115,24 @@ struct TSpecEmu::Machine {
   }
 
   // Samples the frame, takes the interrupt (whose T-states count against the next frame)
-  // and hands the samples on.
-  void EndFrame() {
-    const auto& high = sampler.FinishBlock(Position());
+  // and hands the samples on. The ideal machine samples each frame from the end of its
+  // interrupt; the 3.5 MHz clock's samples run on without a gap, so the next block starts
+  // where this one ended.
+  template <class Core>
+  void EndFrame(Core& cpu) {
+    const auto high = sampler.FinishBlock(Position());
+    const std::int32_t frameEnd = cpu.regs.countdown + kTStatesPerFrame;
     cpu.Interrupt();
     cpu.regs.countdown += kTStatesPerFrame;
-    blockStart = cpu.regs.countdown;
+    blockStart = timing == MachineTiming::Ideal ? cpu.regs.countdown : frameEnd;
     const bool capturing = wav.Active();
-    for (std::size_t i = 0; i < kSamplesPerFrame; ++i)
+    lastFrameSize = high.size();
+    for (std::size_t i = 0; i < lastFrameSize; ++i)
       lastFrame[i] = capturing ? static_cast<std::uint8_t>(kLevelLow + high[i])
                                : ScaledSample(high[i], volume);
-    if (capturing) wav.Append(lastFrame);
-    else if (sink) sink(FrameSamples(lastFrame));
+    const FrameSamples samples(lastFrame.data(), lastFrameSize);
+    if (capturing) wav.Append(samples);
+    else if (sink) sink(samples);
   }
 };
 
@@ -107,8 +144,11 @@ void TSpecEmu::Machine::Bus::Out(std::uint16_t port, std::uint8_t value) {
 TSpecEmu::TSpecEmu() : machine_(std::make_unique<Machine>()) {}
 TSpecEmu::~TSpecEmu() = default;
 
-Z80Registers& TSpecEmu::Regs() { return machine_->cpu.regs; }
-const Z80Registers& TSpecEmu::Regs() const { return machine_->cpu.regs; }
+Z80Registers& TSpecEmu::Regs() { return machine_->Regs(); }
+const Z80Registers& TSpecEmu::Regs() const { return machine_->Regs(); }
+
+void TSpecEmu::SetTiming(MachineTiming timing) { machine_->SetTiming(timing); }
+MachineTiming TSpecEmu::Timing() const { return machine_->timing; }
 
 std::uint8_t TSpecEmu::Peek(std::uint16_t address) const { return machine_->memory[address]; }
 void TSpecEmu::Poke(std::uint16_t address, std::uint8_t value) { machine_->memory[address] = value; }
@@ -117,19 +157,14 @@ const std::array<std::uint8_t, 0x10000>& TSpecEmu::Memory() const { return machi
 
 void TSpecEmu::Run(bool toFrameEnd) {
   Machine& m = *machine_;
-  Z80Registers& regs = m.cpu.regs;
-  do {
-    if (regs.countdown <= 0) {
-      m.EndFrame();
-      return;
-    }
-    if (m.hooks.Any(regs.pc)) m.FireHooks(*this);
-    m.cpu.Step();
-  } while (toFrameEnd);
+  if (m.timing == MachineTiming::Ideal) m.Run(m.idealCpu, *this, toFrameEnd);
+  else m.Run(m.contendedCpu, *this, toFrameEnd);
 }
 
 void TSpecEmu::SetFrameSink(FrameSink sink) { machine_->sink = std::move(sink); }
-FrameSamples TSpecEmu::LastFrame() const { return FrameSamples(machine_->lastFrame); }
+FrameSamples TSpecEmu::LastFrame() const {
+  return FrameSamples(machine_->lastFrame.data(), machine_->lastFrameSize);
+}
 
 void TSpecEmu::SetVolume(int percent) {
   if (percent >= 0 && percent <= 100) machine_->volume = percent;
@@ -139,7 +174,7 @@ std::uint8_t TSpecEmu::BeeperLevel() const { return machine_->sampler.High() ? k
 
 void TSpecEmu::ClearSampleBuffer() {
   machine_->sampler.Restart();
-  machine_->blockStart = machine_->cpu.regs.countdown;
+  machine_->blockStart = machine_->Regs().countdown;
 }
 
 bool TSpecEmu::StartWavCapture(const std::string& fileName) { return machine_->wav.Start(fileName); }
@@ -147,6 +182,7 @@ bool TSpecEmu::FinishWavCapture() { return machine_->wav.Finish(); }
 bool TSpecEmu::WavCaptureActive() const { return machine_->wav.Active(); }
 const std::string& TSpecEmu::WavCaptureFileName() const { return machine_->wav.FileName(); }
 std::uint32_t TSpecEmu::WavBytesWritten() const { return machine_->wav.BytesWritten(); }
+bool TSpecEmu::WavCaptureFailed() const { return machine_->wav.Failed(); }
 
 void TSpecEmu::SetStartPosition(int position) { machine_->startPosition = position; }
 int TSpecEmu::StartPosition() const { return machine_->startPosition; }

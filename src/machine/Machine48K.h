@@ -8,11 +8,13 @@
 
 #include "machine/EngineImage.h"
 #include "machine/FrameTiming.h"
+#include "machine/MachineTiming.h"
 #include "machine/Z80Registers.h"
 
 namespace trillix {
 
-using FrameSamples = std::span<const std::uint8_t, kSamplesPerFrame>;
+// The samples of one frame: 882 with ideal timing; 880 or 881 at the 48K's 3.5 MHz clock.
+using FrameSamples = std::span<const std::uint8_t>;
 
 // An emulator event: a plain callback with the context pointer it was assigned with.
 struct TEmuEvent {
@@ -24,8 +26,10 @@ struct TEmuEvent {
 };
 
 // The emulated 48K Spectrum: Z80, 64 KB memory (0x0000-0x3FFF write protected for the
-// processor), the beeper on even ports, a 50 Hz frame with the maskable interrupt at its
-// end, and a sampler that turns each frame into 882 unsigned 8-bit samples at 44100 Hz.
+// processor), the beeper on even ports, a frame of 69888 T-states with the maskable
+// interrupt at its end, and a sampler that turns the speaker into unsigned 8-bit samples
+// at 44100 Hz. Timing is ideal (no contention, 50 frames a second, 882 samples each)
+// until SetTiming picks the 48K model.
 class TSpecEmu {
  public:
   TSpecEmu();
@@ -36,6 +40,11 @@ class TSpecEmu {
   // Processor state; set PC and SP here before the first Run.
   Z80Registers& Regs();
   const Z80Registers& Regs() const;
+
+  // Switches the timing model; the processor state carries over and the sampler starts
+  // its block afresh.
+  void SetTiming(MachineTiming timing);
+  MachineTiming Timing() const;
 
   // Raw memory access for loaders and tests; Poke writes anywhere, ROM area included.
   std::uint8_t Peek(std::uint16_t address) const;
@@ -53,7 +62,7 @@ class TSpecEmu {
   TEmuEvent OnPatternStart;
   TEmuEvent OnTick;
 
-  // Receives the 882 samples of each finished frame unless WAV capture is on. Real-time
+  // Receives the samples of each finished frame unless WAV capture is on. Real-time
   // playback queues them on the sound device and paces itself there.
   using FrameSink = std::function<void(FrameSamples)>;
   void SetFrameSink(FrameSink sink);
@@ -77,6 +86,8 @@ class TSpecEmu {
   bool WavCaptureActive() const;
   const std::string& WavCaptureFileName() const;
   std::uint32_t WavBytesWritten() const;
+  // A write to the capture file failed; the byte count stops growing from then on.
+  bool WavCaptureFailed() const;
 
   // The song position the Savage channel-start hook applies (0: none).
   void SetStartPosition(int position);

@@ -25,6 +25,8 @@ class WavCapture {
   bool Active() const { return file_ != nullptr; }
   const std::string& FileName() const { return fileName_; }
   std::uint32_t BytesWritten() const { return bytesWritten_; }
+  // A write failed: nothing more is appended, and Finish will report the failure.
+  bool Failed() const { return failed_; }
 
  private:
   std::FILE* file_ = nullptr;

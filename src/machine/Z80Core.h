@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "machine/AccessTiming.h"
 #include "machine/Z80Flags.h"
 #include "machine/Z80Registers.h"
 
@@ -10,18 +11,24 @@ namespace trillix {
 // A complete Z80 interpreter: every documented and undocumented opcode, exact flags
 // (bits 3 and 5 included), R, IFF1/IFF2, IM 0/1/2, HALT and Zilog T-state counts. Each instruction subtracts its T-states from regs.countdown.
 //
+// Timing is an access timing policy (AccessTiming.h). Under a contended policy every bus
+// cycle is charged when it happens, at its place within the instruction, and delayed as
+// the policy says; under IdealTiming those steps compile to nothing.
+//
 // The memory and ports come from Bus, held by value so that accesses inline:
 //   std::uint8_t Read(std::uint16_t address);
 //   void Write(std::uint16_t address, std::uint8_t value);
 //   std::uint8_t In(std::uint16_t port);
 //   void Out(std::uint16_t port, std::uint8_t value);
-// Out is called before the instruction's T-states are charged, so regs.countdown then
-// still holds the value from the start of the instruction.
-template <class Bus>
+// Under IdealTiming, Out is called before the instruction's T-states are charged, so
+// regs.countdown then still holds the value from the start of the instruction; under a
+// contended policy it holds the T-state of the port cycle.
+template <class Bus, class Timing = IdealTiming>
 class Z80Core {
  public:
   Bus bus;
   Z80Registers regs;
+  [[no_unique_address]] Timing timing;
 
   explicit Z80Core(Bus b) : bus(std::move(b)) {}
 
@@ -35,26 +42,30 @@ class Z80Core {
   // interrupts are disabled. The data bus reads 0xFF, so IM 0 acts as RST 38h.
   int Interrupt() {
     if (!regs.iff1) return 0;
+    const std::int32_t before = regs.countdown;
     if (regs.halted) {
       regs.halted = false;
       ++regs.pc;
     }
     regs.iff1 = regs.iff2 = false;
     ++regs.r;
+    Uncontended(7);  // the acknowledge cycle
     Push(regs.pc);
     if (regs.im == 2) {
       const std::uint16_t vector = static_cast<std::uint16_t>(regs.i << 8 | 0xFF);
       regs.pc = Read16(vector);
       Tick(19);
-      return 19;
+    } else {
+      regs.pc = 0x0038;
+      Tick(13);
     }
-    regs.pc = 0x0038;
-    Tick(13);
-    return 13;
+    return before - regs.countdown;
   }
 
  private:
   enum IndexMode { kHL, kIX, kIY };
+  // T-states of the current instruction already charged cycle by cycle (contended only).
+  std::int32_t charged_ = 0;
   using Reg8 = std::uint8_t Z80Registers::*;
   static constexpr Reg8 kRegs[8] = {&Z80Registers::b, &Z80Registers::c, &Z80Registers::d,
                                     &Z80Registers::e, &Z80Registers::h, &Z80Registers::l,
@@ -63,9 +74,66 @@ class Z80Core {
 
   // ---- basic access ---------------------------------------------------------------
 
-  void Tick(int tstates) { regs.countdown -= tstates; }
-  std::uint8_t Read(std::uint16_t address) { return bus.Read(address); }
-  void Write(std::uint16_t address, std::uint8_t value) { bus.Write(address, value); }
+  // Ends an instruction of `tstates` T-states. Under a contended policy the cycles already
+  // charged (with their delays) are taken off, so only the uncounted rest is charged.
+  void Tick(int tstates) {
+    if constexpr (Timing::kContended) {
+      regs.countdown -= tstates - charged_;
+      charged_ = 0;
+    } else {
+      regs.countdown -= tstates;
+    }
+  }
+  // A bus cycle of `tstates` starting now with `address` on the bus.
+  void Cycle(std::uint16_t address, int tstates) {
+    if constexpr (Timing::kContended) {
+      regs.countdown -= timing.MemoryDelay(regs.countdown, address) + tstates;
+      charged_ += tstates;
+    }
+  }
+  // Internal T-states that leave `address` on the bus; each one can be held back.
+  void Internal(std::uint16_t address, int tstates) {
+    if constexpr (Timing::kContended)
+      for (int t = 0; t < tstates; ++t) Cycle(address, 1);
+  }
+  void Uncontended(int tstates) {
+    if constexpr (Timing::kContended) {
+      regs.countdown -= tstates;
+      charged_ += tstates;
+    }
+  }
+  // The refresh address, on the bus during the internal cycles that follow an opcode fetch.
+  std::uint16_t IR() const { return static_cast<std::uint16_t>(regs.i << 8 | regs.R()); }
+
+  std::uint8_t Read(std::uint16_t address) {
+    Cycle(address, 3);
+    return bus.Read(address);
+  }
+  void Write(std::uint16_t address, std::uint8_t value) {
+    Cycle(address, 3);
+    bus.Write(address, value);
+  }
+  std::uint8_t In(std::uint16_t port) {
+    PortStart(port);
+    const std::uint8_t v = bus.In(port);
+    PortEnd(port);
+    return v;
+  }
+  void Out(std::uint16_t port, std::uint8_t value) {
+    PortStart(port);
+    bus.Out(port, value);
+    PortEnd(port);
+  }
+  // An I/O cycle takes 4 T-states; the device sees the access after the first.
+  void PortStart(std::uint16_t port) {
+    if constexpr (Timing::kContended) regs.countdown -= timing.PortEarlyDelay(regs.countdown, port) + 1;
+  }
+  void PortEnd(std::uint16_t port) {
+    if constexpr (Timing::kContended) {
+      regs.countdown -= timing.PortLateDelay(regs.countdown, port) + 3;
+      charged_ += 4;
+    }
+  }
   std::uint16_t Read16(std::uint16_t address) {
     const std::uint8_t lo = Read(address);
     return static_cast<std::uint16_t>(Read(static_cast<std::uint16_t>(address + 1)) << 8 | lo);
@@ -75,8 +143,9 @@ class Z80Core {
     Write(static_cast<std::uint16_t>(address + 1), static_cast<std::uint8_t>(value >> 8));
   }
   std::uint8_t FetchOpcode() {
+    Cycle(regs.pc, 4);
     ++regs.r;
-    return Read(regs.pc++);
+    return bus.Read(regs.pc++);
   }
   std::uint8_t Fetch() { return Read(regs.pc++); }
   std::uint16_t Fetch16() {
@@ -84,9 +153,10 @@ class Z80Core {
     regs.pc += 2;
     return v;
   }
+  // The high byte goes first, as on the real bus.
   void Push(std::uint16_t value) {
-    regs.sp -= 2;
-    Write16(regs.sp, value);
+    Write(--regs.sp, static_cast<std::uint8_t>(value >> 8));
+    Write(--regs.sp, static_cast<std::uint8_t>(value));
   }
   std::uint16_t Pop() {
     const std::uint16_t v = Read16(regs.sp);
@@ -165,13 +235,15 @@ class Z80Core {
     }
   }
 
-  // The address of the (HL) operand: HL itself, or the index plus a fetched displacement.
+  // The address of the (HL) operand: HL itself, or the index plus a fetched displacement
+  // (after which the processor adds for 5 T-states).
   template <IndexMode X>
   std::uint16_t OperandAddress() {
     if constexpr (X == kHL) {
       return regs.HL();
     } else {
       const auto d = static_cast<std::int8_t>(Fetch());
+      Internal(static_cast<std::uint16_t>(regs.pc - 1), 5);
       return static_cast<std::uint16_t>(Index<X>() + d);
     }
   }
@@ -375,8 +447,10 @@ class Z80Core {
           regs.af2 = af;
           Tick(4);
         } else if constexpr (y == 2) {  // DJNZ
+          Internal(IR(), 1);
           const auto d = static_cast<std::int8_t>(Fetch());
           if (--regs.b) {
+            Internal(static_cast<std::uint16_t>(regs.pc - 1), 5);
             regs.pc = static_cast<std::uint16_t>(regs.pc + d);
             Tick(13);
           } else {
@@ -385,6 +459,7 @@ class Z80Core {
         } else {  // JR e and JR cc,e
           const auto d = static_cast<std::int8_t>(Fetch());
           if (y == 3 || Condition(y - 4)) {
+            Internal(static_cast<std::uint16_t>(regs.pc - 1), 5);
             regs.pc = static_cast<std::uint16_t>(regs.pc + d);
             Tick(12);
           } else {
@@ -396,6 +471,7 @@ class Z80Core {
           SetRP<p, X>(Fetch16());
           Tick(10);
         } else {
+          Internal(IR(), 7);
           SetIndex<X>(Add16(Index<X>(), RP<p, X>()));
           Tick(11);
         }
@@ -425,12 +501,14 @@ class Z80Core {
           }
         }
       } else if constexpr (z == 3) {
+        Internal(IR(), 2);
         SetRP<p, X>(static_cast<std::uint16_t>(RP<p, X>() + (q == 0 ? 1 : -1)));
         Tick(6);
       } else if constexpr (z == 4 || z == 5) {  // INC r / DEC r
         if constexpr (y == 6) {
           const std::uint16_t address = OperandAddress<X>();
           const std::uint8_t v = Read(address);
+          Internal(address, 1);
           Write(address, z == 4 ? Inc8(v) : Dec8(v));
           Tick(11 + displaced);
         } else {
@@ -439,9 +517,12 @@ class Z80Core {
           Tick(4);
         }
       } else if constexpr (z == 6) {  // LD r,n
-        if constexpr (y == 6) {
-          const std::uint16_t address = OperandAddress<X>();
-          Write(address, Fetch());
+        if constexpr (y == 6) {  // LD (ii+d),n fetches n before its 2 adding T-states
+          std::uint16_t address = regs.HL();
+          if constexpr (indexed) address = static_cast<std::uint16_t>(Index<X>() + static_cast<std::int8_t>(Fetch()));
+          const std::uint8_t n = Fetch();
+          if constexpr (indexed) Internal(static_cast<std::uint16_t>(regs.pc - 1), 2);
+          Write(address, n);
           Tick(indexed ? 15 : 10);
         } else {
           R8<y, X>() = Fetch();
@@ -471,6 +552,7 @@ class Z80Core {
       }
     } else {  // x == 3
       if constexpr (z == 0) {  // RET cc
+        Internal(IR(), 1);
         if (Condition(y)) {
           regs.pc = Pop();
           Tick(11);
@@ -497,6 +579,7 @@ class Z80Core {
           regs.pc = Index<X>();
           Tick(4);
         } else {  // LD SP,HL
+          Internal(IR(), 2);
           regs.sp = Index<X>();
           Tick(6);
         }
@@ -513,15 +596,19 @@ class Z80Core {
           else ExecCB();
         } else if constexpr (y == 2) {  // OUT (n),A
           const std::uint8_t n = Fetch();
-          bus.Out(static_cast<std::uint16_t>(regs.a << 8 | n), regs.a);
+          Out(static_cast<std::uint16_t>(regs.a << 8 | n), regs.a);
           Tick(11);
         } else if constexpr (y == 3) {  // IN A,(n)
           const auto port = static_cast<std::uint16_t>(regs.a << 8 | Fetch());
-          regs.a = bus.In(port);
+          regs.a = In(port);
           Tick(11);
-        } else if constexpr (y == 4) {  // EX (SP),HL
+        } else if constexpr (y == 4) {  // EX (SP),HL: read low, high; write high, low
           const std::uint16_t v = Read16(regs.sp);
-          Write16(regs.sp, Index<X>());
+          const auto top = static_cast<std::uint16_t>(regs.sp + 1);
+          Internal(top, 1);
+          Write(top, static_cast<std::uint8_t>(Index<X>() >> 8));
+          Write(regs.sp, static_cast<std::uint8_t>(Index<X>()));
+          Internal(regs.sp, 2);
           SetIndex<X>(v);
           Tick(19);
         } else if constexpr (y == 5) {  // EX DE,HL (never the index)
@@ -539,6 +626,7 @@ class Z80Core {
       } else if constexpr (z == 4) {  // CALL cc,nn
         const std::uint16_t target = Fetch16();
         if (Condition(y)) {
+          Internal(static_cast<std::uint16_t>(regs.pc - 1), 1);
           Push(regs.pc);
           regs.pc = target;
           Tick(17);
@@ -547,10 +635,12 @@ class Z80Core {
         }
       } else if constexpr (z == 5) {
         if constexpr (q == 0) {
+          Internal(IR(), 1);
           Push(RP2<p, X>());
           Tick(11);
         } else if constexpr (p == 0) {  // CALL nn
           const std::uint16_t target = Fetch16();
+          Internal(static_cast<std::uint16_t>(regs.pc - 1), 1);
           Push(regs.pc);
           regs.pc = target;
           Tick(17);
@@ -563,6 +653,7 @@ class Z80Core {
         Alu<y>(Fetch());
         Tick(7);
       } else {  // RST
+        Internal(IR(), 1);
         Push(regs.pc);
         regs.pc = static_cast<std::uint16_t>(y * 8);
         Tick(11);
@@ -615,6 +706,7 @@ class Z80Core {
     if (z == 6) {
       const std::uint16_t address = regs.HL();
       const std::uint8_t v = Read(address);
+      Internal(address, 1);
       if (x == 1) {
         Bit(y, v, v);
         Tick(12);
@@ -643,8 +735,10 @@ class Z80Core {
     const auto d = static_cast<std::int8_t>(Fetch());
     const auto address = static_cast<std::uint16_t>(index + d);
     const std::uint8_t op = Fetch();
+    Internal(static_cast<std::uint16_t>(regs.pc - 1), 2);
     const int x = op >> 6, y = (op >> 3) & 7, z = op & 7;
     const std::uint8_t v = Read(address);
+    Internal(address, 1);
     if (x == 1) {
       Bit(y, v, static_cast<std::uint8_t>(address >> 8));
       Tick(16);
@@ -665,7 +759,7 @@ class Z80Core {
       switch (z) {
         case 0: {  // IN r,(C); ED 70 only sets the flags
           const std::uint16_t port = regs.BC();
-          const std::uint8_t v = bus.In(port);
+          const std::uint8_t v = In(port);
           regs.f = (regs.f & z80::kFlagC) | kT.sz53p[v];
           if (y != 6) regs.*kRegs[y] = v;
           Tick(12);
@@ -673,11 +767,12 @@ class Z80Core {
         }
         case 1: {  // OUT (C),r; ED 71 outputs 0
           const std::uint16_t port = regs.BC();
-          bus.Out(port, y == 6 ? 0 : regs.*kRegs[y]);
+          Out(port, y == 6 ? 0 : regs.*kRegs[y]);
           Tick(12);
           return;
         }
         case 2:
+          Internal(IR(), 7);
           if (q == 0) Sbc16(RuntimeRP(p));
           else Adc16(RuntimeRP(p));
           Tick(15);
@@ -720,6 +815,7 @@ class Z80Core {
   }
 
   void ExecEDMisc(int y) {
+    if (y < 4) Internal(IR(), 1);
     switch (y) {
       case 0: regs.i = regs.a; Tick(9); return;
       case 1: regs.SetR(regs.a); Tick(9); return;
@@ -734,6 +830,7 @@ class Z80Core {
       case 5: {  // RRD and RLD
         const std::uint16_t hl = regs.HL();
         const std::uint8_t v = Read(hl);
+        Internal(hl, 4);
         std::uint8_t stored;
         if (y == 4) {
           stored = static_cast<std::uint8_t>((regs.a << 4) | (v >> 4));
@@ -754,16 +851,20 @@ class Z80Core {
   }
 
   // LDI/LDD/LDIR/LDDR, CPI..., INI..., OUTI...: y 4 increment, 5 decrement, 6 and 7 the
-  // repeating forms; z selects load, compare, input or output.
+  // repeating forms; z selects load, compare, input or output. A repeat spends 5 more
+  // T-states with the address it last used on the bus (BC for the output forms).
   void ExecBlock(int y, int z) {
     const int step = (y & 1) ? -1 : 1;
     const bool repeat = y >= 6;
     const std::uint16_t hl = regs.HL();
     bool again = false;
+    std::uint16_t busAddress = hl;
     switch (z) {
       case 0: {
         const std::uint8_t v = Read(hl);
-        Write(regs.DE(), v);
+        busAddress = regs.DE();
+        Write(busAddress, v);
+        Internal(busAddress, 2);
         regs.SetHL(static_cast<std::uint16_t>(hl + step));
         regs.SetDE(static_cast<std::uint16_t>(regs.DE() + step));
         regs.SetBC(static_cast<std::uint16_t>(regs.BC() - 1));
@@ -776,6 +877,7 @@ class Z80Core {
       }
       case 1: {
         const std::uint8_t v = Read(hl);
+        Internal(hl, 5);
         const std::uint8_t carry = regs.f & z80::kFlagC;
         const std::uint8_t r = Sub8Flags(v, 0, false);
         regs.SetHL(static_cast<std::uint16_t>(hl + step));
@@ -788,8 +890,9 @@ class Z80Core {
         break;
       }
       case 2: {
+        Internal(IR(), 1);
         const std::uint16_t port = regs.BC();
-        const std::uint8_t v = bus.In(port);
+        const std::uint8_t v = In(port);
         Write(hl, v);
         --regs.b;
         regs.SetHL(static_cast<std::uint16_t>(hl + step));
@@ -798,10 +901,11 @@ class Z80Core {
         break;
       }
       default: {
+        Internal(IR(), 1);
         const std::uint8_t v = Read(hl);
         --regs.b;
-        const std::uint16_t port = regs.BC();
-        bus.Out(port, v);
+        busAddress = regs.BC();
+        Out(busAddress, v);
         regs.SetHL(static_cast<std::uint16_t>(hl + step));
         BlockIOFlags(v, regs.l);
         again = repeat && regs.b != 0;
@@ -809,6 +913,7 @@ class Z80Core {
       }
     }
     if (again) {
+      Internal(busAddress, 5);
       regs.pc -= 2;
       Tick(21);
     } else {

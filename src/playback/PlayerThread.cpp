@@ -13,7 +13,7 @@ TPlayerThread::TPlayerThread(AudioOutput& device, std::unique_ptr<TSpecEmu> load
   settings_.song = nullptr;  // read while loading only
   emu_->OnPatternStart = {[](void* self) { static_cast<TPlayerThread*>(self)->OnPatternStart(); }, this};
   emu_->OnTick = {[](void* self) { static_cast<TPlayerThread*>(self)->OnTick(); }, this};
-  emu_->SetFrameSink([this](FrameSamples samples) { EndOfFrame(samples.data()); });
+  emu_->SetFrameSink([this](FrameSamples samples) { EndOfFrame(samples); });
   emu_->SetVolume(settings_.volume);
 }
 
@@ -66,20 +66,21 @@ void TPlayerThread::QueueEvent(bool isPosition) {
   frameEvents_.push_back({sample, isPosition});
 }
 
-void TPlayerThread::EndOfFrame(const std::uint8_t* samples) {
+void TPlayerThread::EndOfFrame(std::span<const std::uint8_t> samples) {
   // Wait until the frame fits within the lead, releasing the notifications whose audio
   // is being heard meanwhile.
-  device_.WaitForRoom(device_.Lead() - kSamplesPerFrame, &stopRequested_, [this] { ReleaseHeardEvents(); });
+  device_.WaitForRoom(device_.Lead() - samples.size(), &stopRequested_, [this] { ReleaseHeardEvents(); });
   if (stopRequested_) {
     frameEvents_.clear();
     return;
   }
-  const std::uint64_t frameStart = device_.Queue({samples, kSamplesPerFrame});
+  const std::uint64_t frameStart = device_.Queue(samples);
   if (!queuedAny_) {
     firstSample_ = frameStart;
     queuedAny_ = true;
   }
-  for (const Event& event : frameEvents_) waitingEvents_.push_back({frameStart + event.at, event.isPosition});
+  for (const Event& event : frameEvents_)
+    waitingEvents_.push_back({frameStart + std::min<std::uint64_t>(event.at, samples.size() - 1), event.isPosition});
   frameEvents_.clear();
   ReleaseHeardEvents();
 }

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -76,7 +77,7 @@ class TPlayerThread {
   void OnPatternStart();
   void OnTick();
   void QueueEvent(bool isPosition);
-  void EndOfFrame(const std::uint8_t* samples);
+  void EndOfFrame(std::span<const std::uint8_t> samples);
   void ReleaseHeardEvents();
 
   AudioOutput& device_;

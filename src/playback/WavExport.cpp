@@ -2,6 +2,7 @@
 
 #include "machine/Machine48K.h"
 #include "playback/EngineLoading.h"
+#include "playback/PlayableSong.h"
 #include "song/STSong.h"
 
 namespace trillix {
@@ -9,6 +10,7 @@ namespace trillix {
 WavExportResult ExportWav(const TSTSong& song, const std::filesystem::path& target,
                           const WavExportOptions& options, const WavExportProgress& progress,
                           const std::atomic<ExportStop>* stop) {
+  if (auto problem = SongPlaybackProblem(song)) return {WavExportStatus::NotPlaying, 0, std::move(*problem)};
   TSpecEmu emu;
   LoadEngineImage(emu, song.EngineIndex());
   LoadSong(emu, song, 0);

@@ -31,7 +31,7 @@ enum class WavExportStatus {
   Discarded,      // stopped early on request; no file was written
   CannotCreate,   // the output file could not be created or put in place
   TooLong,        // the length does not fit in a WAV file
-  NotPlaying,     // one pass: the player never started the song
+  NotPlaying,     // nothing to play, or (one pass) the player never started the song
   WriteFailed,    // writing the file failed (a full disk, for instance)
 };
 
@@ -59,7 +59,7 @@ WavExportResult RecordWav(TSpecEmu& emu, std::int64_t layoutLength, const std::f
                           const std::atomic<ExportStop>* stop = nullptr);
 
 // Records the song from its first position through the emulator of its engine, as
-// RecordWav does.
+// RecordWav does; a song that cannot be played (SongPlaybackProblem) writes nothing.
 WavExportResult ExportWav(const TSTSong& song, const std::filesystem::path& target,
                           const WavExportOptions& options, const WavExportProgress& progress = {},
                           const std::atomic<ExportStop>* stop = nullptr);

@@ -74,6 +74,9 @@ WavExportResult RecordWav(TSpecEmu& emu, std::int64_t layoutLength, const std::f
   std::optional<WavExportResult> failure;
   ExportStop stopped = ExportStop::None;
   for (;;) {
+    // After a failed write the byte count no longer grows, so neither end condition
+    // below would ever be met: stop at once and report the failure.
+    if (emu.WavCaptureFailed()) break;
     if (options.loop) {
       if (emu.WavBytesWritten() >= targetBytes) break;
     } else if (counter.starts > layoutLength) {

@@ -144,6 +144,18 @@ bool TSTSong::IsPatternInLayout(int pattern) const {
   return std::find(Layout.begin(), Layout.begin() + used, pattern) != Layout.begin() + used;
 }
 
+bool TSTSong::LoopStartInLayout() const { return LoopStart >= 0 && LoopStart < LayoutLength; }
+
+int TSTSong::PlayedLoopStart() const { return LoopStartInLayout() ? LoopStart : 0; }
+
+bool TSTSong::LoopHasRows() const {
+  const int used = std::clamp<int>(LayoutLength, 0, kLayoutSlots);
+  for (int pos = PlayedLoopStart(); pos < used; ++pos) {
+    if (Patterns[Layout[static_cast<std::size_t>(pos)]].Length > 0) return true;
+  }
+  return false;
+}
+
 bool TSTSong::IsPatternEmpty(int pattern) const {
   if (!IsPatternIndex(pattern)) return true;
   const TPattern& p = Patterns[static_cast<std::size_t>(pattern)];

@@ -198,6 +198,17 @@ class TSTSong {
   bool DeleteLayoutEntry(int pos);
   bool IsPatternInLayout(int pattern) const;
 
+  // The position the song goes back to after its last one: LoopStart when it names a
+  // position of the layout, otherwise 0. Players index their position list with it, so
+  // whatever a damaged file holds must never reach them as it is.
+  int PlayedLoopStart() const;
+  bool LoopStartInLayout() const;
+  // Whether a position from PlayedLoopStart() to the end holds a pattern with rows. A
+  // pattern of length 0 plays nothing: the player goes straight on to the next position.
+  // A loop of such patterns would step from position to position for ever without a
+  // sound, so songs without rows there are not played or compiled to loop.
+  bool LoopHasRows() const;
+
   bool IsPatternEmpty(int pattern) const;
   bool PatternsEqual(int a, int b, bool withAux) const;
   bool ChannelsEqual(int channel, int a, int b) const;

@@ -50,6 +50,10 @@ SongProperties GetSongProperties(const TSTSong& song) {
     }
   }
   properties.Channels = {channel1.Span(), channel2.Span()};
+  if (used > 0 && !song.LoopStartInLayout()) {
+    properties.LoopStartNote = "The loop start (" + std::to_string(song.LoopStart) +
+                               ") lies outside the song layout; the song loops to position 0.";
+  }
   return properties;
 }
 

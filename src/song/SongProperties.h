@@ -18,6 +18,9 @@ struct SongProperties {
   int LayoutLength = 0;
   int PatternsWithData = 0;  // patterns 0..126 that are not empty
   std::array<ChannelNoteSpan, 2> Channels;  // channel 1, channel 2
+  // Empty, or a sentence saying that the loop start (from a damaged file) lies outside the
+  // layout and the song loops to position 0 instead.
+  std::string LoopStartNote;
 };
 
 // Notes are taken over rows 1..Length of the pattern at every layout position and

@@ -1,5 +1,6 @@
 #include "ui/GridView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace trillix::ui {
@@ -24,6 +25,19 @@ void TGridView::mousePressEvent(QMouseEvent* event) {
 void TGridView::mouseMoveEvent(QMouseEvent* event) {
   if (!Allows(indexAt(event->position().toPoint()))) return;
   QTableView::mouseMoveEvent(event);
+}
+
+void TGridView::keyPressEvent(QKeyEvent* event) {
+  if (keyHandler_ && keyHandler_(event)) {
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+bool TGridView::focusNextPrevChild(bool next) {
+  if (tabIsKey_) return false;
+  return QTableView::focusNextPrevChild(next);
 }
 
 }  // namespace trillix::ui

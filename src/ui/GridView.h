@@ -13,21 +13,30 @@ class TGridView : public QTableView {
 
  public:
   using TCellFilter = std::function<bool(const QModelIndex&)>;
+  // Sees every key first; returns true when it used the key.
+  using TKeyHandler = std::function<bool(QKeyEvent*)>;
 
   explicit TGridView(QWidget* parent = nullptr);
 
   // Cells the user may move to; an empty filter allows all.
   void SetCellFilter(TCellFilter filter) { filter_ = std::move(filter); }
+  void SetKeyHandler(TKeyHandler handler) { keyHandler_ = std::move(handler); }
+  // Tab goes to the key handler instead of moving the focus on.
+  void SetTabIsKey(bool tabIsKey) { tabIsKey_ = tabIsKey; }
 
  protected:
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   bool Allows(const QModelIndex& index) const { return !filter_ || filter_(index); }
 
   TCellFilter filter_;
+  TKeyHandler keyHandler_;
+  bool tabIsKey_ = false;
 };
 
 }  // namespace trillix::ui

@@ -1,6 +1,7 @@
 #include "ui/LoopStartStrip.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
@@ -32,9 +33,30 @@ int TLoopStartStrip::MarkerX() const {
   return mapFrom(window(), grid_.viewport()->mapTo(window(), QPoint(left, 0))).x() + 2;
 }
 
+int TLoopStartStrip::ColumnAt(int x) const {
+  const QPoint inGrid = grid_.viewport()->mapFrom(window(), mapTo(window(), QPoint(x, 0)));
+  return grid_.columnAt(inGrid.x());
+}
+
+void TLoopStartStrip::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  dragging_ = true;
+  emit markerDragged(ColumnAt(event->position().toPoint().x()));
+}
+
+void TLoopStartStrip::mouseMoveEvent(QMouseEvent* event) {
+  if (dragging_) emit markerDragged(ColumnAt(event->position().toPoint().x()));
+}
+
+void TLoopStartStrip::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !dragging_) return;
+  dragging_ = false;
+  emit markerReleased();
+}
+
 void TLoopStartStrip::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), kPanelColour);
+  painter.fillRect(rect(), palette().color(QPalette::Window));
   const int x = MarkerX();
   if (x < 0) return;
   painter.setPen(kGridTextColour);

@@ -19,13 +19,24 @@ class TLoopStartStrip : public QWidget {
   int LoopStart() const { return loopStart_; }
   // The pennant's x position inside the strip, or -1 when its column is scrolled away.
   int MarkerX() const;
+  // The layout grid column under an x position of the strip, or -1.
+  int ColumnAt(int x) const;
+
+ signals:
+  // The mouse button went down, or moves while down, over a grid column (-1: none).
+  void markerDragged(int column);
+  void markerReleased();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   QTableView& grid_;
   int loopStart_ = 0;
+  bool dragging_ = false;
 };
 
 }  // namespace trillix::ui

@@ -11,6 +11,12 @@ constexpr auto kGroup = "MRU";
 constexpr auto kCount = "Count";
 constexpr int kDefaultCapacity = 20;
 
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
+#endif
+
 }  // namespace
 
 TMRUList::TMRUList() {
@@ -46,7 +52,7 @@ void TMRUList::Save() const {
 
 int TMRUList::IndexOf(const QString& path) const {
   for (int i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].compare(path, Qt::CaseInsensitive) == 0) return i;
+    if (entries_[i].compare(path, kFileNameCase) == 0) return i;
   }
   return -1;
 }
@@ -60,6 +66,15 @@ int TMRUList::Add(const QString& path) {
   entries_[0] = path;
   Save();
   return found;
+}
+
+bool TMRUList::Remove(const QString& path) {
+  const int found = IndexOf(path);
+  if (found < 0) return false;
+  entries_.removeAt(found);
+  entries_.append(QString());
+  Save();
+  return true;
 }
 
 int TMRUList::Count() const {

@@ -22,10 +22,13 @@ class TMRUList {
   void Load();
   void Save() const;
 
-  // Position of the first entry equal to path ignoring letter case, or -1.
+  // Position of the first entry naming the same file as path, or -1. Paths compare as
+  // the file system does: letter case counts on Linux, not on Windows and macOS.
   int IndexOf(const QString& path) const;
   // Moves path to the top (in the letter case given) and saves; returns its old index.
   int Add(const QString& path);
+  // Takes path out of the list (the entries below move up) and saves; false when absent.
+  bool Remove(const QString& path);
   // Number of non-empty entries.
   int Count() const;
   // Entry i, or empty when i is outside the list.

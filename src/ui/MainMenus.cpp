@@ -12,7 +12,6 @@
 
 #include "song/STSong.h"
 #include "ui/EngineLayouts.h"
-#include "ui/Palette.h"
 
 namespace trillix::ui {
 namespace {
@@ -36,8 +35,8 @@ void BuildFileMenu(QMenuBar& bar, TMainActions& a) {
   QMenu& file = *bar.addMenu(QStringLiteral("&File"));
   file.setObjectName(QStringLiteral("mnuFile"));
   a.FileMenu = &file;
-  a.FileNew = Item(file, "mnuFileNew", QStringLiteral("&New"));
-  a.FileOpen = Item(file, "mnuFileOpen", QStringLiteral("&Open..."));
+  a.FileNew = Item(file, "mnuFileNew", QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
+  a.FileOpen = Item(file, "mnuFileOpen", QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
   a.FileSave = Item(file, "mnuFileSave", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
   a.FileSaveAs = Item(file, "mnuFileSaveAs", QStringLiteral("Save &As..."));
   file.addSeparator();
@@ -52,7 +51,10 @@ void BuildEditMenu(QMenuBar& bar, TMainActions& a) {
   QMenu& edit = *bar.addMenu(QStringLiteral("&Edit"));
   edit.setObjectName(QStringLiteral("mnuEdit"));
   a.EditUndo = Item(edit, "mnuEditUndo", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  a.EditRedo = Item(edit, "mnuEditRedo", QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y));
+  a.EditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   edit.addSeparator();
+  a.EditCut = Item(edit, "mnuEditCut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
   a.EditCopy = Item(edit, "mnuEditCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
   a.EditPaste = Item(edit, "mnuEditPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
   edit.addSeparator();
@@ -130,7 +132,6 @@ void BuildToolBar(QMainWindow& window, TMainActions& a) {
   bar.setObjectName(QStringLiteral("tbrMain"));
   bar.setMovable(false);
   bar.setToolButtonStyle(Qt::ToolButtonIconOnly);
-  bar.setStyleSheet(QStringLiteral("QToolBar { background: %1; }").arg(kToolbarColour.name()));
   a.ToolBar = &bar;
   AddToolButton(bar, a.FileNew, "sbnNew", QStringLiteral("New Song"), QStyle::SP_FileIcon);
   AddToolButton(bar, a.FileOpen, "sbnOpen", QStringLiteral("Open Song"), QStyle::SP_DialogOpenButton);
@@ -165,10 +166,17 @@ TMainActions BuildMainMenus(QMainWindow& window) {
   BuildPlayMenu(bar, a);
   BuildToolsAndHelpMenus(bar, a);
   BuildToolBar(window, a);
+  a.ZoomIn = new QAction(QStringLiteral("Larger grid text"), &window);
+  a.ZoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  a.ZoomOut = new QAction(QStringLiteral("Smaller grid text"), &window);
+  a.ZoomOut->setShortcuts(QKeySequence::ZoomOut);
+  a.ZoomReset = new QAction(QStringLiteral("Normal grid text"), &window);
+  a.ZoomReset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+  window.addActions({a.ZoomIn, a.ZoomOut, a.ZoomReset});
 
   // Their dialogs come with later work; until then the commands are visibly unavailable.
   for (QAction* pending :
-       {a.ImportVortex, a.ImportRipper, a.EditUndo, a.EditCopy, a.EditPaste, a.PatternCopy,
+       {a.ImportVortex, a.ImportRipper, a.PatternCopy,
         a.PatternTranspose, a.PatternSwap, a.PatternAppend, a.PatternExpand2, a.PatternExpand3,
         a.PatternShrink2, a.PatternShrink3, a.SongTranspose, a.SongAdjustTempo, a.Compile,
         a.ExportWav, a.SongInfo, a.Options, a.About}) {
@@ -186,14 +194,17 @@ void RebuildRecentFileItems(QMenu& fileMenu, const QList<QString>& paths) {
     }
   }
   if (paths.isEmpty()) return;
-  fileMenu.addSeparator()->setObjectName(QStringLiteral("mnuMRUSep"));
+  QAction* exit = fileMenu.findChild<QAction*>(QStringLiteral("mnuFileExit"));
+  if (exit == nullptr) exit = fileMenu.actions().value(fileMenu.actions().size() - 1);
   for (int i = 0; i < paths.size(); ++i) {
     QString caption = paths[i];
     caption.replace(QLatin1Char('&'), QLatin1String("&&"));  // a path's "&" is not an accelerator
-    QAction* item = fileMenu.addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(caption));
+    auto* item = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(caption), &fileMenu);
     item->setObjectName(QStringLiteral("mnuMRU%1").arg(i));
     item->setData(paths[i]);
+    fileMenu.insertAction(exit, item);
   }
+  fileMenu.insertSeparator(exit)->setObjectName(QStringLiteral("mnuMRUSep"));
 }
 
 }  // namespace trillix::ui

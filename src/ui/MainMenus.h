@@ -24,6 +24,8 @@ struct TMainActions {
   QAction* FileExit = nullptr;
 
   QAction* EditUndo = nullptr;
+  QAction* EditRedo = nullptr;
+  QAction* EditCut = nullptr;
   QAction* EditCopy = nullptr;
   QAction* EditPaste = nullptr;
   QAction* PatternCopy = nullptr;
@@ -53,14 +55,20 @@ struct TMainActions {
   QAction* OnlineHelp = nullptr;
   QAction* About = nullptr;
 
+  // The grids' font size: window commands without a menu entry (Ctrl++, Ctrl+-, Ctrl+0).
+  QAction* ZoomIn = nullptr;
+  QAction* ZoomOut = nullptr;
+  QAction* ZoomReset = nullptr;
+
   QToolBar* ToolBar = nullptr;
   QComboBox* EngineList = nullptr;  // cboBeeperEngine
 };
 
 TMainActions BuildMainMenus(QMainWindow& window);
 
-// Rebuilds the recent-files entries at the end of the File menu ("mnuMRUSep" and
-// "mnuMRU0".."mnuMRUn", captioned "&1 path" ...). Each entry's data is its path.
+// Rebuilds the recent-files entries of the File menu, just above Exit ("mnuMRU0"..
+// "mnuMRUn", captioned "&1 path" ..., then the separator "mnuMRUSep"). Each entry's data
+// is its path.
 void RebuildRecentFileItems(QMenu& fileMenu, const QList<QString>& paths);
 
 }  // namespace trillix::ui

@@ -11,17 +11,22 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 #include "song/STSong.h"
 #include "ui/EngineLayouts.h"
 #include "ui/GridView.h"
 #include "ui/LoopStartStrip.h"
+#include "ui/Oscilloscope.h"
 #include "ui/Palette.h"
 #include "ui/PianoWidget.h"
+#include "ui/Theme.h"
 
 namespace trillix::ui {
 namespace {
@@ -34,7 +39,7 @@ constexpr int kDefaultOctave = 3;
 constexpr int kDefaultAutoIncrement = 1;
 constexpr int kCellPadding = 8;
 
-// The form behind the panels: a vertical gradient from black to blue in 256 bands.
+// The form behind the panels: a quiet vertical gradient in the theme's backdrop colours.
 class TGradientBackground : public QWidget {
  public:
   using QWidget::QWidget;
@@ -42,8 +47,10 @@ class TGradientBackground : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    const int band = (height() + 255) / 192;
-    for (int i = 0; i < 256; ++i) painter.fillRect(0, i * band, width(), band, QColor(0, 0, i));
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, BackdropTop());
+    gradient.setColorAt(1, BackdropBottom());
+    painter.fillRect(rect(), gradient);
   }
 };
 
@@ -51,10 +58,7 @@ QFrame* Panel(QWidget* parent, const char* name) {
   auto* panel = new QFrame(parent);
   panel->setObjectName(QLatin1String(name));
   panel->setAutoFillBackground(true);
-  QPalette palette = panel->palette();
-  palette.setColor(QPalette::Window, kPanelColour);
-  palette.setColor(QPalette::WindowText, kPanelTextColour);
-  panel->setPalette(palette);
+  panel->setFrameShape(QFrame::StyledPanel);
   return panel;
 }
 
@@ -70,6 +74,11 @@ QSpinBox* UpDown(QWidget* parent, const char* name, int min, int max, int value,
 
 QLabel* Caption(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
 
+// An edit box grows up to about `characters` wide and no further.
+void CapWidth(QLineEdit& box, int characters) {
+  box.setMaximumWidth(box.fontMetrics().averageCharWidth() * characters);
+}
+
 void StyleGrid(TGridView& grid) {
   const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   // Cells and row numbers line up in a fixed-width font; column captions are labels.
@@ -80,7 +89,6 @@ void StyleGrid(TGridView& grid) {
   palette.setColor(QPalette::Base, kGridBackgroundColour);
   palette.setColor(QPalette::Text, kGridTextColour);
   grid.setPalette(palette);
-  grid.setStyleSheet(QStringLiteral("QHeaderView::section { color: black; padding-left: 2px; }"));
   grid.horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   grid.verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   grid.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -101,6 +109,9 @@ void BuildSongInfo(QWidget* parent, TMainPanels& p) {
   names->addWidget(p.SongTitle, 3);
   names->addWidget(Caption(p.SongInfo, QStringLiteral("by:")));
   names->addWidget(p.SongAuthor, 2);
+  names->addStretch(1);
+  CapWidth(*p.SongTitle, 48);
+  CapWidth(*p.SongAuthor, 32);
   layout->addLayout(names, 0, 0);
 
   p.LayoutGrid = new TGridView(p.SongInfo);
@@ -138,6 +149,8 @@ void BuildPatternPanel(QWidget* parent, TMainPanels& p) {
   controls->addWidget(p.Tempo, 1, 3);
   controls->addWidget(Caption(p.PatternPanel, QStringLiteral("Auto Inc:")), 1, 4);
   controls->addWidget(p.AutoIncrement, 1, 5);
+  controls->setColumnStretch(6, 1);  // room left over stays beside the controls
+  CapWidth(*p.PatternName, 28);
   layout->addLayout(controls);
 
   p.PatternGrid = new TGridView(p.PatternPanel);
@@ -160,9 +173,17 @@ QFrame* EditorPanel(QWidget* parent, const char* name, const QString& heading) {
   return panel;
 }
 
+// The keys, the oscilloscope and the engine editor, in a column that scrolls when the
+// window is too low for all of it, so it never holds the pattern grid to a few rows.
 QWidget* BuildSideColumn(QWidget* parent, TMainPanels& p) {
-  auto* column = new QWidget(parent);
-  column->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);  // the grids take the room
+  auto* scroller = new QScrollArea(parent);
+  scroller->setObjectName(QStringLiteral("scrSideColumn"));
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidgetResizable(true);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroller->viewport()->setAutoFillBackground(false);
+  auto* column = new QWidget(scroller);
+  column->setAutoFillBackground(false);
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
   p.KeysPanel = Panel(column, "pnlKeys");
@@ -176,13 +197,25 @@ QWidget* BuildSideColumn(QWidget* parent, TMainPanels& p) {
   p.Piano = new TPianoWidget(p.KeysPanel);
   keys->addWidget(p.Piano);
   layout->addWidget(p.KeysPanel);
+  p.ScopePanel = Panel(column, "pnlScope");
+  auto* scope = new QVBoxLayout(p.ScopePanel);
+  p.Scope = new TOscilloscope(p.ScopePanel);
+  scope->addWidget(p.Scope);
+  layout->addWidget(p.ScopePanel);
   // Only one engine editor is shown at a time, in the same place.
   p.Phaser1Editor = EditorPanel(column, "pnlPhaser1Ed", QStringLiteral("- Phaser1 Instrument Editor -"));
   p.SavageEditor = EditorPanel(column, "pnlSavageOrnEditor", QStringLiteral("- Savage Ornament Editor -"));
   layout->addWidget(p.Phaser1Editor);
   layout->addWidget(p.SavageEditor);
   layout->addStretch(1);
-  return column;
+  scroller->setWidget(column);
+  // As wide as the piano wants at most: extra width goes to the pattern grid.
+  scroller->setMaximumWidth(column->sizeHint().width() + scroller->verticalScrollBar()->sizeHint().width());
+  scroller->setMinimumWidth(column->minimumSizeHint().width() + scroller->verticalScrollBar()->sizeHint().width());
+  // Its share of the width is set by stretch, between those bounds, not by the piano's
+  // natural width: a narrow window keeps room for the pattern grid.
+  scroller->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  return scroller;
 }
 
 }  // namespace
@@ -196,8 +229,8 @@ TMainPanels BuildMainPanels(QMainWindow& window) {
   layout->addWidget(p.SongInfo);
   auto* lower = new QHBoxLayout;
   BuildPatternPanel(central, p);
-  lower->addWidget(p.PatternPanel, 1);
-  lower->addWidget(BuildSideColumn(central, p), 0);
+  lower->addWidget(p.PatternPanel, 3);
+  lower->addWidget(BuildSideColumn(central, p), 2);
   layout->addLayout(lower, 1);
   window.setCentralWidget(central);
   return p;
@@ -208,17 +241,33 @@ void FitPatternColumns(TGridView& grid, const TEngineLayout& layout) {
   const QFontMetrics headers(grid.horizontalHeader()->font());
   const int widestValue = std::max(cells.horizontalAdvance(QStringLiteral("Reset")),
                                    cells.horizontalAdvance(QStringLiteral("C#3")));
-  for (std::size_t i = 0; i < layout.Columns.size(); ++i) {
-    const TGridColumn& column = layout.Columns[i];
+  std::vector<int> widths;
+  for (const TGridColumn& column : layout.Columns) {
     const int header = headers.horizontalAdvance(QLatin1String(column.Header));
     const int value = column.Field == TCellField::Chan1Aux && layout.AuxIsPhaseReset
                           ? widestValue
                           : cells.horizontalAdvance(QStringLiteral("C#3"));
-    grid.setColumnWidth(static_cast<int>(i),
-                        std::max({column.Width, header + kCellPadding, value + kCellPadding}));
+    widths.push_back(std::max({column.Width, header + kCellPadding, value + kCellPadding}));
+  }
+  // A wide grid spreads its columns (up to half as wide again) instead of leaving a gap.
+  const int natural = std::accumulate(widths.begin(), widths.end(), 0);
+  const double spread = natural > 0 ? std::clamp(static_cast<double>(grid.viewport()->width()) / natural, 1.0, 1.5) : 1.0;
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    grid.setColumnWidth(static_cast<int>(i), static_cast<int>(widths[i] * spread));
   }
   grid.verticalHeader()->setFixedWidth(std::max(
       kRowNumberColumnWidth, headers.horizontalAdvance(QStringLiteral("000")) + kCellPadding));
+}
+
+void ZoomGrids(const TMainPanels& panels, int steps) {
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  fixed.setPointSizeF(std::max(fixed.pointSizeF() + steps, 4.0));
+  for (TGridView* grid : {panels.PatternGrid, panels.LayoutGrid}) {
+    grid->setFont(fixed);
+    grid->verticalHeader()->setFont(fixed);
+  }
+  const int rowHeight = std::max(kPatternRowHeight, panels.PatternGrid->fontMetrics().height() + 4);
+  panels.PatternGrid->verticalHeader()->setDefaultSectionSize(rowHeight);
 }
 
 void FitLayoutGrid(TGridView& grid, bool showColumnNumbers) {

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's panels: song information (title, author, loop-start strip, layout
 // grid), pattern (number, name, length, tempo, auto-increment, pattern grid), keys
-// (octave, piano) and the two engine editor panels, over the gradient background.
+// (octave, piano), the oscilloscope and the two engine editor panels, over the gradient background.
 
 class QComboBox;
 class QFrame;
@@ -15,6 +15,7 @@ namespace trillix::ui {
 
 class TGridView;
 class TLoopStartStrip;
+class TOscilloscope;
 class TPianoWidget;
 struct TEngineLayout;
 
@@ -37,6 +38,9 @@ struct TMainPanels {
   QSpinBox* Octave = nullptr;
   TPianoWidget* Piano = nullptr;
 
+  QFrame* ScopePanel = nullptr;
+  TOscilloscope* Scope = nullptr;
+
   QFrame* Phaser1Editor = nullptr;
   QFrame* SavageEditor = nullptr;
 };
@@ -45,8 +49,14 @@ struct TMainPanels {
 TMainPanels BuildMainPanels(QMainWindow& window);
 
 // Column widths of the pattern grid for an engine's layout: the designed widths, widened
-// where the grid's font needs more room.
+// where the grid's font needs more room, and spread when the grid is wider than they are.
 void FitPatternColumns(TGridView& grid, const TEngineLayout& layout);
+
+// The grids' font: the system's fixed-width font `steps` points larger (or smaller), with
+// the pattern rows' height to match. Columns are fitted again afterwards.
+void ZoomGrids(const TMainPanels& panels, int steps);
+inline constexpr int kMinGridZoom = -4;
+inline constexpr int kMaxGridZoom = 12;
 
 // The layout grid's rows for the column-numbers option, and its height to match.
 void FitLayoutGrid(TGridView& grid, bool showColumnNumbers);

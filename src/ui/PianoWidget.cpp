@@ -70,7 +70,10 @@ std::optional<QPoint> PianoMarkerCentre(int value, int channel) {
 }
 
 TPianoWidget::TPianoWidget(QWidget* parent) : QWidget(parent) {
-  setFixedSize(kPianoWidth, kPianoHeight);
+  // Narrower windows get narrower keys: the drawing and the hit areas scale across.
+  setMinimumSize(kPianoWidth * 3 / 5, kPianoHeight);
+  setMaximumSize(kPianoWidth, kPianoHeight);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   setObjectName(QStringLiteral("imgPianoKeys"));
 }
 
@@ -88,6 +91,7 @@ std::optional<QPoint> TPianoWidget::MarkerCentre(int channel) const {
 void TPianoWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
+  painter.scale(static_cast<double>(width()) / kPianoWidth, 1.0);
   painter.setPen(Qt::black);
   for (int w = 0; w < kWhiteKeyCount; ++w) {
     painter.setBrush(Qt::white);
@@ -101,19 +105,22 @@ void TPianoWidget::paintEvent(QPaintEvent*) {
                        kBlackBottom - kKeysTop);
     }
   }
+  painter.resetTransform();  // round markers, placed on the scaled keys
   painter.setRenderHint(QPainter::Antialiasing);
+  const double scale = static_cast<double>(width()) / kPianoWidth;
   for (int channel = 1; channel <= 2; ++channel) {
     const auto centre = MarkerCentre(channel);
     if (!centre) continue;
     painter.setPen(Qt::NoPen);
     painter.setBrush(kMarkerColours[static_cast<std::size_t>(channel - 1)]);
-    painter.drawEllipse(*centre, kMarkerRadius, kMarkerRadius);
+    painter.drawEllipse(QPointF(centre->x() * scale, centre->y()), kMarkerRadius, kMarkerRadius);
   }
 }
 
 void TPianoWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  const QPoint at = event->position().toPoint();
+  const QPoint at(static_cast<int>(event->position().x() * kPianoWidth / width()),
+                 static_cast<int>(event->position().y()));
   if (const auto value = PianoKeyAt(at.x(), at.y())) emit keyClicked(*value);
 }
 

@@ -41,7 +41,7 @@ TPositionStep TPlayFollower::PositionStarted(const TSTSong& song) {
   if (patternMode_) {
     step.StopPlayback = songPosition_ > 1;
   } else {
-    if (songPosition_ >= song.LayoutLength) songPosition_ = song.LoopStart;
+    if (songPosition_ >= song.LayoutLength) songPosition_ = song.PlayedLoopStart();
     step.LayoutPosition = songPosition_;
   }
   return step;

@@ -63,6 +63,10 @@ void TPlaybackControl::Stop() {
   }
 }
 
+double TPlaybackControl::ElapsedSeconds() const {
+  return player_ ? static_cast<double>(player_->SamplesPlayed()) / AudioDevice::kSampleRate : 0.0;
+}
+
 void TPlaybackControl::OnPositionStarted(unsigned generation) {
   // Notifications still queued when playback was stopped no longer move the display.
   if (stopped_ || !follower_.IsCurrent(generation)) return;

@@ -34,6 +34,9 @@ class TPlaybackControl : public QObject {
   bool Stopped() const { return stopped_; }
   int PlayRow() const { return follower_.PlayRow(); }
   int SongPosition() const { return follower_.SongPosition(); }
+  bool PlayingPattern() const { return follower_.PatternMode(); }
+  // How long the current (or last) playback has been heard, by the sound device's clock.
+  double ElapsedSeconds() const;
 
  signals:
   // Song mode: the layout position now playing.

@@ -1,23 +1,39 @@
 #pragma once
-// The two editor options, kept in the user's settings (group "Options").
+// The editor options, kept in the user's settings (group "Options").
+
+#include <QString>
 
 namespace trillix::ui {
 
 class TRegSettings {
  public:
-  TRegSettings();  // reads both values; missing or unreadable values are false
+  TRegSettings();  // reads the values; missing or unknown ones take their defaults
 
   bool ShowLayoutColNumbers() const { return showLayoutColNumbers_; }
   bool PatternRowHex() const { return patternRowHex_; }
   void SetShowLayoutColNumbers(bool value);
   void SetPatternRowHex(bool value);
 
-  // Writes both values when a setter changed one since the last save.
+  // Which table turns typed keys into notes: "auto" (from the keyboard layout), a table
+  // name ("standard", "qwertz", "azerty"), or "scancode" (by physical key position).
+  QString NoteKeyLayout() const { return noteKeyLayout_; }
+  void SetNoteKeyLayout(const QString& value);
+  // The machine the editor plays on: "48k" (with the real machine's contention) or "ideal".
+  QString Timing() const { return timing_; }
+  void SetTiming(const QString& value);
+  // "system", "light" or "dark".
+  QString Theme() const { return theme_; }
+  void SetTheme(const QString& value);
+
+  // Writes the values when a setter changed one since the last save.
   void Save();
 
  private:
   bool showLayoutColNumbers_ = false;
   bool patternRowHex_ = false;
+  QString noteKeyLayout_;
+  QString timing_;
+  QString theme_;
   bool dirty_ = false;
 };
 

@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
+#include "ui/Cp1252.h"
 #include "ui/MRUList.h"
+#include "ui/SettingsStore.h"
 #include "ui/UserPrompts.h"
 
 namespace trillix::ui {
@@ -23,6 +26,19 @@ std::filesystem::path ToFsPath(const QString& path) {
 #endif
 }
 
+// The folder the last song was saved to, where the next new song is proposed.
+QString LastSaveFolder() {
+  auto settings = OpenSettings();
+  const QString folder = settings->value(QStringLiteral("Files/LastSaveFolder")).toString();
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void SetLastSaveFolder(const QString& folder) {
+  OpenSettings()->setValue(QStringLiteral("Files/LastSaveFolder"), folder);
+}
+
 QString Quoted(const QString& path) { return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path)); }
 
 }  // namespace
@@ -35,23 +51,43 @@ QString SongDisplayName(const QString& path) {
 
 QString SongWindowTitle(const QString& path) {
   const QString name = path.isEmpty() ? QStringLiteral("Untitled") : SongDisplayName(path);
-  return QStringLiteral("%1 - %2").arg(name, kAppTitle);
+  return QStringLiteral("%1[*] - %2").arg(name, kAppTitle);
+}
+
+QString ProposedSongPath(const QString& title, const QString& folder) {
+  QString name = title.simplified();
+  // Characters that a file name cannot hold on some system become spaces.
+  static const QString kUnsafe = QStringLiteral("/\\:*?\"<>|");
+  for (QChar& c : name) {
+    if (kUnsafe.contains(c) || c.unicode() < 32) c = QLatin1Char(' ');
+  }
+  name = name.simplified();
+  while (name.startsWith(QLatin1Char('.'))) name.remove(0, 1);
+  if (name.isEmpty()) name = QStringLiteral("Untitled");
+  return QDir(folder).filePath(name + kSongSuffix);
 }
 
 TSongSession::TSongSession(TUserPrompts& prompts, TMRUList& recentFiles, QObject* parent)
     : QObject(parent),
       prompts_(prompts),
       recentFiles_(recentFiles),
-      song_(std::make_unique<TSTSong>()) {}
+      song_(std::make_unique<TSTSong>()) {
+  connect(&history_, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
+}
 
 TSongSession::~TSongSession() = default;
 
+void TSongSession::SetModified(bool modified) {
+  if (modified) history_.resetClean();
+  else history_.setClean();
+}
+
 bool TSongSession::ConfirmDiscard() {
-  if (!modified_) return true;
+  if (!Modified()) return true;
   switch (prompts_.AskYesNoCancel(QStringLiteral("Do you want to save changes to the current song?"))) {
     case TAnswer::Yes:
       Save();
-      return !modified_;  // a failed or cancelled save blocks the command
+      return !Modified();  // a failed or cancelled save blocks the command
     case TAnswer::No:
       return true;
     case TAnswer::Cancel:
@@ -70,9 +106,10 @@ void TSongSession::New() {
   if (!ConfirmDiscard()) return;
   song_->Clear();
   fileName_.clear();
+  history_.clear();  // the steps belong to the song that went
   emit titleChanged(WindowTitle());
   emit songReplaced(TSongReplaced::New);
-  modified_ = false;
+  SetModified(false);
 }
 
 void TSongSession::Open() {
@@ -81,10 +118,7 @@ void TSongSession::Open() {
   const QString path = prompts_.ChooseFileToOpen(
       {QStringLiteral("Open Song File"), kSongFileFilter, QStringLiteral("kxsong"), {}});
   if (path.isEmpty() || !QFileInfo::exists(path)) return;
-  if (LoadReplacing(path, TSongReplaced::Opened)) {
-    recentFiles_.Add(path);
-    emit recentFilesChanged();
-  }
+  if (LoadReplacing(path, TSongReplaced::Opened)) Remember(path);
 }
 
 void TSongSession::OpenRecent(const QString& path) {
@@ -93,16 +127,19 @@ void TSongSession::OpenRecent(const QString& path) {
   if (path.isEmpty()) return;  // a gap in the stored list names no file
   if (!QFileInfo::exists(path)) {
     prompts_.Warn(QStringLiteral("The song file %1 no longer exists.").arg(Quoted(path)));
+    if (recentFiles_.Remove(path)) emit recentFilesChanged();
     return;
   }
-  if (LoadReplacing(path, TSongReplaced::OpenedRecent)) {
-    recentFiles_.Add(path);
-    emit recentFilesChanged();
-  }
+  if (LoadReplacing(path, TSongReplaced::OpenedRecent)) Remember(path);
 }
 
 void TSongSession::OpenCommandLine(const QString& path) {
-  LoadReplacing(path, TSongReplaced::CommandLine);
+  if (LoadReplacing(path, TSongReplaced::CommandLine)) Remember(QFileInfo(path).absoluteFilePath());
+}
+
+void TSongSession::Remember(const QString& path) {
+  recentFiles_.Add(path);
+  emit recentFilesChanged();
 }
 
 bool TSongSession::LoadReplacing(const QString& path, TSongReplaced reason) {
@@ -115,9 +152,10 @@ bool TSongSession::LoadReplacing(const QString& path, TSongReplaced reason) {
   }
   *song_ = std::move(*scratch);  // the window's views keep referring to *song_
   fileName_ = path;
+  history_.clear();
   emit titleChanged(WindowTitle());
   emit songReplaced(reason);
-  modified_ = false;
+  SetModified(false);
   return true;
 }
 
@@ -126,20 +164,22 @@ bool TSongSession::Save() {
   if (fileName_.isEmpty()) return SaveAs();
   if (!WriteTo(fileName_)) return false;
   emit titleChanged(WindowTitle());
-  modified_ = false;
+  SetModified(false);
   return true;
 }
 
 bool TSongSession::SaveAs() {
   emit aboutToChange();
+  const QString initial =
+      fileName_.isEmpty() ? ProposedSongPath(FromCp1252(song_->Title), LastSaveFolder()) : fileName_;
   const QString path = prompts_.ChooseFileToSave(
-      {QStringLiteral("Save Song File"), kSongFileFilter, QStringLiteral("kxsong"), fileName_});
+      {QStringLiteral("Save Song File"), kSongFileFilter, QStringLiteral("kxsong"), initial});
   if (path.isEmpty() || !WriteTo(path)) return false;
   fileName_ = path;
+  SetLastSaveFolder(QFileInfo(path).absolutePath());
   emit titleChanged(WindowTitle());
-  modified_ = false;
-  recentFiles_.Add(path);
-  emit recentFilesChanged();
+  SetModified(false);
+  Remember(path);
   return true;
 }
 

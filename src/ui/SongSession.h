@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUndoStack>
 #include <memory>
 
 #include "song/STSong.h"
@@ -23,8 +24,12 @@ inline const QString kSongFileFilter =
 
 // The file name without its folder and without a final ".kxsong" in any letter case.
 QString SongDisplayName(const QString& path);
-// "Untitled - Trillix" without a file name, else "<display name> - Trillix".
+// "Untitled[*] - Trillix" without a file name, else "<display name>[*] - Trillix"; the
+// window shows "[*]" as a mark while the song has unsaved changes.
 QString SongWindowTitle(const QString& path);
+// The file name the Save dialog proposes for a song never saved: its title made safe
+// for a file name ("Untitled" without one), with the song suffix, in `folder`.
+QString ProposedSongPath(const QString& title, const QString& folder);
 
 class TSongSession : public QObject {
   Q_OBJECT
@@ -36,8 +41,14 @@ class TSongSession : public QObject {
   TSTSong& Song() { return *song_; }
   const TSTSong& Song() const { return *song_; }
   const QString& FileName() const { return fileName_; }
-  bool Modified() const { return modified_; }
-  void SetModified(bool modified) { modified_ = modified; }
+  // The song is modified when its edit history is away from the state last saved,
+  // opened or created.
+  bool Modified() const { return !history_.isClean(); }
+  // true: modified whatever the history does until the next save; false: the current
+  // state counts as saved.
+  void SetModified(bool modified);
+  // Every edit of the song is one step here.
+  QUndoStack& History() { return history_; }
   QString WindowTitle() const { return SongWindowTitle(fileName_); }
 
   // The save-changes prompt: true when the asking command may go on.
@@ -45,7 +56,7 @@ class TSongSession : public QObject {
   void New();
   void Open();
   void OpenRecent(const QString& path);
-  // The song named on the command line; not added to the recent files.
+  // The song named on the command line; it joins the recent files like any opened song.
   void OpenCommandLine(const QString& path);
   // Both return true when the song was written.
   bool Save();
@@ -60,16 +71,18 @@ class TSongSession : public QObject {
   void songReplaced(trillix::ui::TSongReplaced reason);
   void titleChanged(const QString& title);
   void recentFilesChanged();
+  void modifiedChanged(bool modified);
 
  private:
   bool LoadReplacing(const QString& path, TSongReplaced reason);
+  void Remember(const QString& path);
   bool WriteTo(const QString& path);
 
   TUserPrompts& prompts_;
   TMRUList& recentFiles_;
   std::unique_ptr<TSTSong> song_;
   QString fileName_;
-  bool modified_ = false;
+  QUndoStack history_;
 };
 
 }  // namespace trillix::ui

@@ -32,7 +32,19 @@ TAnswer TDialogPrompts::AskYesNoCancel(const QString& text) {
   return TAnswer::Cancel;
 }
 
+bool TDialogPrompts::AskOkCancel(const QString& text) {
+  return QMessageBox::question(parent_, kAppTitle, text, QMessageBox::Ok | QMessageBox::Cancel,
+                               QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
 void TDialogPrompts::Warn(const QString& text) { QMessageBox::warning(parent_, kAppTitle, text); }
+
+void TDialogPrompts::WarnWithDetails(const QString& text, const QStringList& details) {
+  QMessageBox box(QMessageBox::Warning, kAppTitle, text, QMessageBox::Ok, parent_);
+  // The detailed text is a scrollable box the user opens with "Show Details...".
+  box.setDetailedText(details.join(QLatin1Char('\n')));
+  box.exec();
+}
 
 void TDialogPrompts::Inform(const QString& text) {
   QMessageBox::information(parent_, kAppTitle, text);

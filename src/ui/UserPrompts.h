@@ -3,6 +3,7 @@
 // that tests can answer them without blocking.
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -25,7 +26,11 @@ class TUserPrompts {
   virtual ~TUserPrompts() = default;
   // Yes/No/Cancel with a question icon; Cancel is the default button.
   virtual TAnswer AskYesNoCancel(const QString& text) = 0;
+  // OK/Cancel with a question icon; true for OK.
+  virtual bool AskOkCancel(const QString& text) = 0;
   virtual void Warn(const QString& text) = 0;
+  // A warning whose lines of detail (assembler messages, say) the user can scroll through.
+  virtual void WarnWithDetails(const QString& text, const QStringList& details) = 0;
   virtual void Inform(const QString& text) = 0;
   // The chosen path, or empty when the user cancels. Open requires an existing file.
   virtual QString ChooseFileToOpen(const TFileDialogSetup& setup) = 0;
@@ -38,7 +43,9 @@ class TDialogPrompts : public TUserPrompts {
  public:
   explicit TDialogPrompts(QWidget* parent) : parent_(parent) {}
   TAnswer AskYesNoCancel(const QString& text) override;
+  bool AskOkCancel(const QString& text) override;
   void Warn(const QString& text) override;
+  void WarnWithDetails(const QString& text, const QStringList& details) override;
   void Inform(const QString& text) override;
   QString ChooseFileToOpen(const TFileDialogSetup& setup) override;
   QString ChooseFileToSave(const TFileDialogSetup& setup) override;

@@ -1,5 +1,6 @@
 #include "ui/frmSTMainWnd.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,16 +10,23 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QScreen>
 #include <QUrl>
+#include <algorithm>
+#include <climits>
 
 #include "audio/AudioDevice.h"
 #include "machine/Machine48K.h"
 #include "playback/EngineLoading.h"
+#include "playback/PlayableSong.h"
+#include "playback/RowPreview.h"
+#include "song/SongDelta.h"
 #include "engines/EngineImages.h"
 #include "song/STSong.h"
 #include "ui/Cp1252.h"
@@ -26,14 +34,21 @@
 #include "ui/GridView.h"
 #include "ui/ImportCommands.h"
 #include "ui/LoopStartStrip.h"
+#include "ui/MainDialogs.h"
 #include "ui/MRUList.h"
+#include "ui/Palette.h"
+#include "ui/Oscilloscope.h"
 #include "ui/PatternGridModel.h"
 #include "ui/PianoWidget.h"
 #include "ui/PlaybackControl.h"
 #include "ui/RegSettings.h"
+#include "ui/SavageOrnamentEditor.h"
 #include "ui/SettingsStore.h"
+#include "ui/SongEditStep.h"
 #include "ui/SongLayoutModel.h"
 #include "ui/SongSession.h"
+#include "ui/StatusPanel.h"
+#include "ui/Theme.h"
 #include "ui/UserPrompts.h"
 #include "ui/frmKeyLayoutWnd.h"
 
@@ -43,10 +58,39 @@ namespace {
 constexpr int kRecentFilesShown = 5;
 constexpr int kDefaultAutoIncrementIndex = 1;
 constexpr int kKeyLayoutGap = 10;
-const QSize kDefaultSize{1080, 700};
-const QString kNothingToPlay = QStringLiteral("The song contains no patterns. There is nothing to play.");
+constexpr int kUndoSteps = 1000;
+// The first window: this size, or most of a smaller screen.
+const QSize kDefaultSize{1200, 800};
+constexpr double kDefaultScreenShare = 0.92;
 constexpr auto kWindowGroup = "Window";
 constexpr auto kGeometryKey = "Geometry";
+constexpr auto kGridZoomKey = "GridZoom";
+
+// Letters typed into one text box in a row are one step of the edit history.
+enum TMergeKey { kMergeTitle = 1, kMergeAuthor, kMergePatternName };
+
+// Boxes where keys type text: there the space bar is a space and the Edit menu's
+// commands are the ordinary text commands.
+bool IsTextInput(const QWidget* widget) {
+  if (widget == nullptr) return false;
+  if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)) return true;
+  const auto* list = qobject_cast<const QComboBox*>(widget);
+  return list != nullptr && list->isEditable();
+}
+
+QLineEdit* FocusedLineEdit() {
+  QWidget* focus = QApplication::focusWidget();
+  if (auto* edit = qobject_cast<QLineEdit*>(focus)) return edit;
+  if (auto* box = qobject_cast<QAbstractSpinBox*>(focus)) return box->findChild<QLineEdit*>();
+  return nullptr;
+}
+
+// Sets a box's text only when it differs, so the caret of the box being typed in stays.
+void ShowText(QLineEdit& edit, const QString& text) {
+  if (edit.text() == text) return;
+  const QSignalBlocker quiet(&edit);
+  edit.setText(text);
+}
 
 // The build's help address; without one, the README installed with the program (or, run
 // from the build tree, the one in the sources).
@@ -68,14 +112,15 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   settings_ = std::make_unique<TRegSettings>();
   prompts_ = setup.Prompts ? std::move(setup.Prompts) : std::make_unique<TDialogPrompts>(this);
   session_ = std::make_unique<TSongSession>(*prompts_, *recentFiles_);
-  // Without a sound card the device stays silent and playback still keeps time.
+  // Without a sound card the device stays silent and playback still keeps time; the
+  // window says so once it is on the screen.
   audio_ = std::make_unique<AudioDevice>();
-  if (const std::string failure = audio_->Open(); !failure.empty()) {
-    prompts_->Warn(QString::fromStdString(failure));
-  }
+  audioFailure_ = QString::fromStdString(audio_->Open());
   previewEmu_ = std::make_unique<TSpecEmu>();
   LoadEngineImage(*previewEmu_, kEngineSFX);
   playback_ = std::make_unique<TPlaybackControl>(*audio_, Song());
+  preview_ = std::make_unique<TRowPreview>(*audio_);
+  beforeEdit_ = std::make_unique<TSTSong>();
 
   actions_ = BuildMainMenus(*this);
   panels_ = BuildMainPanels(*this);
@@ -84,9 +129,19 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   panels_.PatternGrid->setModel(patternModel_.get());
   panels_.LayoutGrid->setModel(layoutModel_.get());
   keyLayout_ = new TKeyLayoutWnd(this);
+  ornamentEditor_ = new TSavageOrnamentEditor(
+      {[this]() -> const TSTSong& { return Song(); },
+       [this](const QString& text, const std::function<void(TSTSong&)>& change) { CommitSongChange(text, change); },
+       [this] { return Stopped(); }, audio_.get()},
+      panels_.SavageEditor);
+  panels_.SavageEditor->layout()->addWidget(ornamentEditor_);
+  status_ = std::make_unique<TStatusPanel>(*statusBar(), [this] { return playback_->ElapsedSeconds(); });
+  panels_.Scope->SetSource([device = audio_.get()](std::span<std::uint8_t> out) { device->HeardSamples(out); });
 
   ConnectActions();
+  ConnectEditing();
   ConnectPanels();
+  ConnectMainDialogs(*this);
   ConnectImportCommands(*this);
   setWindowTitle(session_->WindowTitle());
   ApplyOptions();
@@ -95,13 +150,19 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
 
   auto stored = OpenSettings();
   stored->beginGroup(QLatin1String(kWindowGroup));
-  if (!restoreGeometry(stored->value(QLatin1String(kGeometryKey)).toByteArray())) resize(kDefaultSize);
+  gridZoom_ = std::clamp(stored->value(QLatin1String(kGridZoomKey)).toInt(), kMinGridZoom, kMaxGridZoom);
+  ZoomGrids(gridZoom_);
+  if (!restoreGeometry(stored->value(QLatin1String(kGeometryKey)).toByteArray())) {
+    const QSize room = screen()->availableGeometry().size() * kDefaultScreenShare;
+    resize(kDefaultSize.boundedTo(room));
+  }
   qApp->installEventFilter(this);
 }
 
 TSTMainWnd::~TSTMainWnd() {
   qApp->removeEventFilter(this);
   Stop();
+  ornamentEditor_->StopTest();  // its thread plays on audio_, which goes before the panels
 }
 
 TSTSong& TSTMainWnd::Song() { return session_->Song(); }
@@ -133,37 +194,77 @@ void TSTMainWnd::ConnectActions() {
   connect(actions_.EngineList, &QComboBox::activated, this, &TSTMainWnd::SelectEngine);
   connect(actions_.KeyLayout, &QAction::triggered, this, &TSTMainWnd::ShowKeyLayout);
   connect(actions_.OnlineHelp, &QAction::triggered, this, &TSTMainWnd::OpenOnlineHelp);
+  connect(actions_.ZoomIn, &QAction::triggered, this, [this] { ZoomGridsBy(1); });
+  connect(actions_.ZoomOut, &QAction::triggered, this, [this] { ZoomGridsBy(-1); });
+  connect(actions_.ZoomReset, &QAction::triggered, this, [this] { ZoomGridsBy(-gridZoom_); });
 
   connect(session, &TSongSession::aboutToChange, this, &TSTMainWnd::Stop);
   connect(session, &TSongSession::songReplaced, this, &TSTMainWnd::OnSongReplaced);
   connect(session, &TSongSession::titleChanged, this, &QWidget::setWindowTitle);
+  connect(session, &TSongSession::modifiedChanged, this, &QWidget::setWindowModified);
   connect(session, &TSongSession::recentFilesChanged, this, &TSTMainWnd::RebuildRecentFiles);
+}
+
+void TSTMainWnd::ConnectEditing() {
+  QUndoStack& history = session_->History();
+  history.setUndoLimit(kUndoSteps);
+  connect(actions_.EditUndo, &QAction::triggered, this, &TSTMainWnd::Undo);
+  connect(actions_.EditRedo, &QAction::triggered, this, &TSTMainWnd::Redo);
+  connect(actions_.EditCut, &QAction::triggered, this, &TSTMainWnd::Cut);
+  connect(actions_.EditCopy, &QAction::triggered, this, &TSTMainWnd::Copy);
+  connect(actions_.EditPaste, &QAction::triggered, this, &TSTMainWnd::Paste);
+  // The step names go into the menu ("Undo Type a note").
+  connect(&history, &QUndoStack::undoTextChanged, this, [this](const QString& step) {
+    actions_.EditUndo->setText(step.isEmpty() ? QStringLiteral("&Undo") : QStringLiteral("&Undo %1").arg(step));
+  });
+  connect(&history, &QUndoStack::redoTextChanged, this, [this](const QString& step) {
+    actions_.EditRedo->setText(step.isEmpty() ? QStringLiteral("&Redo") : QStringLiteral("&Redo %1").arg(step));
+  });
+
+  const TMainPanels& p = panels_;
+  p.PatternGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);  // blocks for the clipboard
+  p.PatternGrid->SetTabIsKey(true);
+  p.PatternGrid->SetKeyHandler([this](QKeyEvent* event) { return OnPatternKey(event); });
+  p.LayoutGrid->SetKeyHandler([this](QKeyEvent* event) { return OnLayoutKey(event); });
+  connect(p.Piano, &TPianoWidget::keyClicked, this, &TSTMainWnd::OnPianoClicked);
+  connect(p.LoopStart, &TLoopStartStrip::markerDragged, this, &TSTMainWnd::OnLoopMarkerDragged);
+  connect(p.LoopStart, &TLoopStartStrip::markerReleased, this, &TSTMainWnd::OnLoopMarkerReleased);
+  connect(p.Octave, &QSpinBox::valueChanged, this, [this](int octave) { editor_.SetOctave(octave); });
+  editor_.SetOctave(p.Octave->value());
 }
 
 void TSTMainWnd::ConnectPanels() {
   const TMainPanels& p = panels_;
   connect(p.PatternNumber, &QSpinBox::valueChanged, this, &TSTMainWnd::ShowPattern);
-  connect(p.PatternName, &QLineEdit::textEdited, this, [this](const QString& text) {
-    Song().Patterns[static_cast<std::size_t>(PatternNumber())].Name = ToCp1252(text);
+  // textChanged rather than textEdited: a box's own undo changes the song too.
+  connect(p.PatternName, &QLineEdit::textChanged, this, [this](const QString& text) {
+    const auto pattern = static_cast<std::size_t>(PatternNumber());
+    RecordSongChange(QStringLiteral("Rename the pattern"),
+                     [&](TSTSong& song) { song.Patterns[pattern].Name = ToCp1252(text); }, kMergePatternName);
   });
   connect(p.PatternLength, &QSpinBox::valueChanged, this, &TSTMainWnd::StorePatternLength);
   connect(p.Tempo, &QSpinBox::valueChanged, this, &TSTMainWnd::StorePatternTempo);
   connect(p.AutoIncrement, &QComboBox::currentIndexChanged, this, [this](int step) {
     patternModel_->SetAutoIncrement(step);
+    editor_.SetAutoIncrement(step);
     panels_.PatternGrid->setFocus();
   });
-  connect(p.SongTitle, &QLineEdit::textEdited, this, [this](const QString& text) {
-    Song().Title = ToCp1252(text);
-    SetModified(true);
+  connect(p.SongTitle, &QLineEdit::textChanged, this, [this](const QString& text) {
+    RecordSongChange(QStringLiteral("Change the title"),
+                     [&](TSTSong& song) { song.Title = ToCp1252(text); }, kMergeTitle);
   });
-  connect(p.SongAuthor, &QLineEdit::textEdited, this, [this](const QString& text) {
-    Song().Author = ToCp1252(text);
-    SetModified(true);
+  connect(p.SongAuthor, &QLineEdit::textChanged, this, [this](const QString& text) {
+    RecordSongChange(QStringLiteral("Change the author"),
+                     [&](TSTSong& song) { song.Author = ToCp1252(text); }, kMergeAuthor);
   });
   connect(p.LayoutGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TSTMainWnd::OnLayoutCellSelected);
   connect(p.PatternGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          &TSTMainWnd::UpdatePianoMarkers);
+          &TSTMainWnd::OnPatternCursorMoved);
+  connect(p.PatternGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TSTMainWnd::ShowCursorInStatus);
+  connect(p.Octave, &QSpinBox::valueChanged, this, [this](int octave) { status_->SetOctave(octave); });
+  status_->SetOctave(p.Octave->value());
 
   // While playing, the cursor may only sit in the play row and the playing position.
   p.PatternGrid->SetCellFilter([this](const QModelIndex& index) {
@@ -182,6 +283,10 @@ void TSTMainWnd::showEvent(QShowEvent* event) {
 }
 
 void TSTMainWnd::FirstShow() {
+  if (!audioFailure_.isEmpty()) {
+    prompts_->Warn(audioFailure_ + QStringLiteral("\n\nTrillix carries on without sound: songs play "
+                                                  "silently, keeping their time."));
+  }
   panels_.LayoutGrid->setCurrentIndex(layoutModel_->index(0, 0));
   SelectEngine(kEngineSFX);
   if (!arguments_.isEmpty() && !arguments_.constFirst().startsWith(QLatin1Char('-'))) {
@@ -191,6 +296,8 @@ void TSTMainWnd::FirstShow() {
   ShowPattern(PatternNumber());
   panels_.PatternGrid->setCurrentIndex(patternModel_->index(0, 0));
   panels_.PatternGrid->setFocus();
+  // Paste before any Copy pastes pattern 0 as the program found it.
+  clipboard_.Copy(TPatternData{Song().Patterns[0], Song().SvgFx[0]}, engine_, std::nullopt);
   SetModified(false);
 }
 
@@ -208,6 +315,10 @@ void TSTMainWnd::closeEvent(QCloseEvent* event) {
 }
 
 bool TSTMainWnd::eventFilter(QObject* watched, QEvent* event) {
+  // Columns spread or close up as the pattern grid's width changes.
+  if (event->type() == QEvent::Resize && watched == panels_.PatternGrid->viewport()) {
+    FitPatternColumns(*panels_.PatternGrid, EngineLayout(engine_));
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget != nullptr && widget->window() == this) {
@@ -218,7 +329,8 @@ bool TSTMainWnd::eventFilter(QObject* watched, QEvent* event) {
         panels_.PatternGrid->setFocus();
         return true;
       }
-      if (key->text() == QLatin1String(" ")) Stop();
+      // In a text box the space bar types a space and the music plays on.
+      if (key->text() == QLatin1String(" ") && !IsTextInput(QApplication::focusWidget())) Stop();
     }
   }
   return QMainWindow::eventFilter(watched, event);
@@ -237,25 +349,32 @@ void TSTMainWnd::OnSongReplaced(TSongReplaced reason) {
 void TSTMainWnd::SelectEngine(int engine) {
   Stop();
   if (engine < 0 || engine >= kEngineCount) engine = kEngineSFX;
+  const std::string_view id = kEngineIds[static_cast<std::size_t>(engine)];
+  if (Song().Engine != id) {
+    CommitSongChange(QStringLiteral("Change the beeper engine"), [id](TSTSong& song) { song.SetEngine(id); });
+  }
+  ShowEngine(engine);
+  panels_.PatternGrid->setFocus();
+}
+
+void TSTMainWnd::ShowEngine(int engine) {
   engine_ = engine;
   LoadEngineImage(*previewEmu_, engine);
-  Song().SetEngine(kEngineIds[static_cast<std::size_t>(engine)]);
   actions_.Engines[engine]->setChecked(true);
+  status_->SetEngine(QString::fromLatin1(kEngineNames[static_cast<std::size_t>(engine)]));
   patternModel_->SetEngine(engine);
+  editor_.SetEngine(engine);
   FitPatternColumns(*panels_.PatternGrid, EngineLayout(engine));
   ShowEngineEditor(engine);
-  {
-    const QSignalBlocker quiet(actions_.EngineList);
-    actions_.EngineList->setCurrentIndex(engine);
-  }
-  SetModified(true);
-  panels_.PatternGrid->setFocus();
+  const QSignalBlocker quiet(actions_.EngineList);
+  actions_.EngineList->setCurrentIndex(engine);
 }
 
 void TSTMainWnd::ShowEngineEditor(int engine) {
   const TEngineEditor editor = EngineLayout(engine).Editor;
   panels_.Phaser1Editor->setVisible(editor == TEngineEditor::Phaser1);
   panels_.SavageEditor->setVisible(editor == TEngineEditor::Savage);
+  if (editor == TEngineEditor::Savage) ornamentEditor_->Refresh();
 }
 
 int TSTMainWnd::PatternNumber() const { return panels_.PatternNumber->value(); }
@@ -271,35 +390,46 @@ void TSTMainWnd::SetPatternNumber(int pattern) {
 void TSTMainWnd::ShowPattern(int pattern) {
   patternModel_->SetPattern(pattern);
   const TPattern& shown = Song().Patterns[static_cast<std::size_t>(pattern)];
-  const QSignalBlocker quietName(panels_.PatternName);
+  ShowText(*panels_.PatternName, FromCp1252(shown.Name));
   const QSignalBlocker quietLength(panels_.PatternLength);
   const QSignalBlocker quietTempo(panels_.Tempo);
-  panels_.PatternName->setText(FromCp1252(shown.Name));
   panels_.PatternLength->setValue(shown.Length);
   panels_.Tempo->setValue(shown.Tempo);
   UpdatePianoMarkers();
 }
 
 void TSTMainWnd::StorePatternLength(int length) {
-  Song().Patterns[static_cast<std::size_t>(PatternNumber())].Length = length;
-  SetModified(true);
-  patternModel_->Refill();
-  UpdatePianoMarkers();
+  const auto pattern = static_cast<std::size_t>(PatternNumber());
+  CommitSongChange(QStringLiteral("Change the pattern length"),
+                   [&](TSTSong& song) { song.Patterns[pattern].Length = length; });
   panels_.PatternGrid->setFocus();
 }
 
 void TSTMainWnd::StorePatternTempo(int tempo) {
-  Song().Patterns[static_cast<std::size_t>(PatternNumber())].Tempo = tempo;
-  SetModified(true);
+  const auto pattern = static_cast<std::size_t>(PatternNumber());
+  CommitSongChange(QStringLiteral("Change the pattern tempo"),
+                   [&](TSTSong& song) { song.Patterns[pattern].Tempo = tempo; });
   panels_.PatternGrid->setFocus();
 }
 
-void TSTMainWnd::CommitSongChange(const QString& text, const std::function<void(TSTSong&)>& change) {
-  Stop();
+void TSTMainWnd::CommitSongChange(const QString& text, const std::function<void(TSTSong&)>& change,
+                                  int mergeKey) {
+  playback_->Stop();  // a note preview, which keeps nothing of the song, plays on
+  RecordSongChange(text, change, mergeKey);
+}
+
+// Applies a change and records what it did as a step of the history; text boxes use it
+// directly because typing a title must not stop the music.
+void TSTMainWnd::RecordSongChange(const QString& text, const std::function<void(TSTSong&)>& change,
+                                  int mergeKey) {
+  *beforeEdit_ = Song();
   change(Song());
-  SetModified(true);
-  RefreshLayout();
-  ShowPattern(PatternNumber());
+  TSongDelta delta = TSongDelta::Between(*beforeEdit_, Song());
+  if (!delta.Empty()) {
+    session_->History().push(new TSongEditStep(text, std::move(delta), Song(), mergeKey,
+                                               [this](const TSongDelta& step) { ShowUndoneStep(step); }));
+  }
+  ShowSongChange();
   statusBar()->showMessage(text, 2000);
 }
 
@@ -308,16 +438,198 @@ void TSTMainWnd::ShowImportedSong() {
   SelectEngine(Song().EngineIndex());
   SetPatternNumber(0);
   panels_.AutoIncrement->setCurrentIndex(kDefaultAutoIncrementIndex);
-  SetModified(true);
+}
+
+// The panels after an edit; the pattern shown stays the one being edited.
+void TSTMainWnd::ShowSongChange() {
+  ShowText(*panels_.SongTitle, FromCp1252(Song().Title));
+  ShowText(*panels_.SongAuthor, FromCp1252(Song().Author));
+  layoutModel_->Refill();
+  panels_.LoopStart->SetLoopStart(Song().LoopStart);
+  ShowPattern(PatternNumber());
+  if (panels_.SavageEditor->isVisible()) ornamentEditor_->Refresh();  // "Currently in use" may change
+}
+
+// After Undo or Redo: show the engine and a pattern the step changed.
+void TSTMainWnd::ShowUndoneStep(const TSongDelta& delta) {
+  if (Song().EngineIndex() != engine_) ShowEngine(Song().EngineIndex());
+  const std::vector<int> touched = delta.Patterns();
+  if (!touched.empty() && touched.front() <= kMaxPatternNumber &&
+      std::find(touched.begin(), touched.end(), PatternNumber()) == touched.end()) {
+    SetPatternNumber(touched.front());
+  }
+  ShowSongChange();
+}
+
+void TSTMainWnd::Undo() {
+  if (QLineEdit* edit = FocusedLineEdit()) {
+    edit->undo();
+    return;
+  }
+  Stop();
+  session_->History().undo();
+}
+
+void TSTMainWnd::Redo() {
+  if (QLineEdit* edit = FocusedLineEdit()) {
+    edit->redo();
+    return;
+  }
+  Stop();
+  session_->History().redo();
+}
+
+// The block of selected cells, or none when at most the cursor's cell is selected.
+std::optional<TCellBlock> TSTMainWnd::SelectedBlock() const {
+  const QModelIndexList selected = panels_.PatternGrid->selectionModel()->selectedIndexes();
+  if (selected.size() < 2) return std::nullopt;
+  TCellBlock block{INT_MAX, 0, INT_MAX, 0};
+  for (const QModelIndex& cell : selected) {
+    block.FirstRow = std::min(block.FirstRow, cell.row() + 1);
+    block.LastRow = std::max(block.LastRow, cell.row() + 1);
+    block.FirstColumn = std::min(block.FirstColumn, cell.column() + 1);
+    block.LastColumn = std::max(block.LastColumn, cell.column() + 1);
+  }
+  return block;
+}
+
+void TSTMainWnd::Cut() {
+  if (QLineEdit* edit = FocusedLineEdit()) {
+    edit->cut();
+    return;
+  }
+  if (!panels_.PatternGrid->hasFocus() || !Stopped()) return;
+  const std::optional<TCellBlock> block = SelectedBlock();
+  ApplyPatternEdit(QStringLiteral("Cut"), [&](TPatternData& data) {
+    clipboard_.Cut(data, engine_, block);
+    return TEditOutcome{true};
+  });
+}
+
+void TSTMainWnd::Copy() {
+  if (QLineEdit* edit = FocusedLineEdit()) {
+    edit->copy();
+    return;
+  }
+  if (!panels_.PatternGrid->hasFocus()) return;
+  const auto pattern = static_cast<std::size_t>(PatternNumber());
+  clipboard_.Copy(TPatternData{Song().Patterns[pattern], Song().SvgFx[pattern]}, engine_, SelectedBlock());
+}
+
+void TSTMainWnd::Paste() {
+  if (QLineEdit* edit = FocusedLineEdit()) {
+    edit->paste();
+    return;
+  }
+  if (!panels_.PatternGrid->hasFocus() || !Stopped()) return;
+  const QModelIndex cursor = panels_.PatternGrid->currentIndex();
+  const int row = cursor.isValid() ? cursor.row() + 1 : 1;
+  const int column = cursor.isValid() ? cursor.column() + 1 : 1;
+  ApplyPatternEdit(QStringLiteral("Paste"), [&](TPatternData& data) {
+    return TEditOutcome{clipboard_.Paste(data, engine_, row, column)};
+  });
+}
+
+bool TSTMainWnd::OnPatternKey(QKeyEvent* event) {
+  if (event->text() == QLatin1String(" ")) return true;  // the window's stop key, never typed
+  const std::optional<TEditKey> key = noteKeys_.EditKey(*event);
+  if (!key) return false;
+  if (!Stopped()) return true;  // no edits while the music plays
+  const QString step = key->Kind == TEditKeyKind::Delete   ? QStringLiteral("Delete")
+                       : key->Kind == TEditKeyKind::Insert ? QStringLiteral("Insert")
+                                                           : QStringLiteral("Typing");
+  ApplyPatternEdit(step, [&](TPatternData& data) { return editor_.Key(data, *key); });
+  return true;
+}
+
+// Runs an edit of the shown pattern on a copy, commits the copy as one step, moves the
+// cursor where the editor put it and plays the preview the edit asked for.
+void TSTMainWnd::ApplyPatternEdit(const QString& text, const std::function<TEditOutcome(TPatternData&)>& edit) {
+  const auto pattern = static_cast<std::size_t>(PatternNumber());
+  auto data = std::make_unique<TPatternData>(TPatternData{Song().Patterns[pattern], Song().SvgFx[pattern]});
+  const TEditOutcome outcome = edit(*data);
+  // The preview goes first, so the note sounds while the panels are being refilled.
+  if (outcome.Preview != TPreviewKind::None) {
+    preview_->Start(PreviewRowFor(*data, outcome.Row, engine_, outcome.Preview), Song());
+  }
+  if (outcome.Changed) {
+    CommitSongChange(text, [&](TSTSong& song) {
+      song.Patterns[pattern] = data->Pattern;
+      song.SvgFx[pattern] = data->Fx;
+    });
+  }
+  MovePatternCursor();
+}
+
+void TSTMainWnd::MovePatternCursor() {
+  const QModelIndex cell = patternModel_->index(editor_.Row() - 1, editor_.Column() - 1);
+  if (cell.isValid() && cell != panels_.PatternGrid->currentIndex()) panels_.PatternGrid->setCurrentIndex(cell);
+  UpdatePianoMarkers();
+}
+
+// Arriving in a cell: the next digit there starts a new value.
+void TSTMainWnd::OnPatternCursorMoved(const QModelIndex& index) {
+  if (index.isValid() && (index.row() + 1 != editor_.Row() || index.column() + 1 != editor_.Column())) {
+    editor_.SetCursor(index.row() + 1, index.column() + 1);
+  }
+  UpdatePianoMarkers();
+}
+
+void TSTMainWnd::OnPianoClicked(int value) {
+  if (!Stopped()) return;
+  ApplyPatternEdit(QStringLiteral("Piano note"), [&](TPatternData& data) { return editor_.PianoClick(data, value); });
+}
+
+bool TSTMainWnd::OnLayoutKey(QKeyEvent* event) {
+  const bool remove = event->key() == Qt::Key_Delete;
+  const bool insert = event->key() == Qt::Key_Insert;
+  char32_t character = 0;
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    character = U'\r';
+  } else if (event->key() == Qt::Key_Backspace) {
+    character = U'\b';
+  } else if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && event->text().size() == 1 &&
+             event->text()[0] >= QLatin1Char(' ')) {
+    character = event->text()[0].unicode();
+  }
+  if (!remove && !insert && character == 0) return false;
+  if (!Stopped()) return true;  // the layout waits until the music stops
+  if (character == U'\r') {
+    layoutEditor_.Character(Song(), character);  // only moves the selection
+    panels_.LayoutGrid->setCurrentIndex(layoutModel_->index(0, layoutEditor_.Position()));
+    return true;
+  }
+  const QString step = remove ? QStringLiteral("Delete a layout position")
+                       : insert ? QStringLiteral("Insert a layout position")
+                                : QStringLiteral("Layout entry");
+  CommitSongChange(step, [&](TSTSong& song) {
+    if (remove) layoutEditor_.Delete(song);
+    else if (insert) layoutEditor_.Insert(song);
+    else layoutEditor_.Character(song, character);
+  });
+  RefreshLayout();
+  return true;
+}
+
+// The marker follows the mouse over used positions; releasing it is one step.
+void TSTMainWnd::OnLoopMarkerDragged(int column) {
+  if (column < 0 || column >= Song().LayoutLength) return;
+  Stop();
+  draggedLoopStart_ = column;
+  panels_.LoopStart->SetLoopStart(column);
+}
+
+void TSTMainWnd::OnLoopMarkerReleased() {
+  if (!draggedLoopStart_) return;
+  const int column = *draggedLoopStart_;
+  draggedLoopStart_.reset();
+  CommitSongChange(QStringLiteral("Move the loop start"),
+                   [column](TSTSong& song) { TLayoutEditor::SetLoopStart(song, column); });
 }
 
 void TSTMainWnd::RefreshLayout() {
-  {
-    const QSignalBlocker quietTitle(panels_.SongTitle);
-    const QSignalBlocker quietAuthor(panels_.SongAuthor);
-    panels_.SongTitle->setText(FromCp1252(Song().Title));
-    panels_.SongAuthor->setText(FromCp1252(Song().Author));
-  }
+  ShowText(*panels_.SongTitle, FromCp1252(Song().Title));
+  ShowText(*panels_.SongAuthor, FromCp1252(Song().Author));
   FitLayoutGrid(*panels_.LayoutGrid, settings_->ShowLayoutColNumbers());
   layoutModel_->Refill();
   panels_.LoopStart->SetLoopStart(Song().LoopStart);
@@ -330,6 +642,7 @@ void TSTMainWnd::RefreshLayout() {
 
 void TSTMainWnd::OnLayoutCellSelected(const QModelIndex& index) {
   if (!index.isValid()) return;
+  layoutEditor_.Select(index.column());
   const std::uint8_t entry = Song().Layout[static_cast<std::size_t>(index.column())];
   if (entry != kLayoutEmpty) SetPatternNumber(entry);
 }
@@ -345,8 +658,37 @@ void TSTMainWnd::UpdatePianoMarkers() {
 }
 
 void TSTMainWnd::ApplyOptions() {
+  noteKeys_.Reload();
+  ApplyTheme(*qApp, ThemeChoiceFromSetting(settings_->Theme()));
   patternModel_->SetRowNumbersHex(settings_->PatternRowHex());
   RefreshLayout();
+  ShowCursorInStatus();
+}
+
+void TSTMainWnd::ZoomGridsBy(int steps) {
+  const int zoom = std::clamp(gridZoom_ + steps, kMinGridZoom, kMaxGridZoom);
+  if (zoom == gridZoom_) return;
+  ZoomGrids(zoom);
+  auto stored = OpenSettings();
+  stored->beginGroup(QLatin1String(kWindowGroup));
+  stored->setValue(QLatin1String(kGridZoomKey), zoom);
+}
+
+void TSTMainWnd::ZoomGrids(int steps) {
+  gridZoom_ = steps;
+  trillix::ui::ZoomGrids(panels_, steps);
+  FitPatternColumns(*panels_.PatternGrid, EngineLayout(engine_));
+  FitLayoutGrid(*panels_.LayoutGrid, settings_->ShowLayoutColNumbers());
+}
+
+void TSTMainWnd::ShowCursorInStatus() {
+  const QModelIndex cursor = panels_.PatternGrid->currentIndex();
+  if (!cursor.isValid()) {
+    status_->SetCursor({}, {});
+    return;
+  }
+  status_->SetCursor(patternModel_->headerData(cursor.row(), Qt::Vertical, Qt::DisplayRole).toString(),
+                     patternModel_->headerData(cursor.column(), Qt::Horizontal, Qt::DisplayRole).toString());
 }
 
 void TSTMainWnd::RebuildRecentFiles() {
@@ -357,7 +699,10 @@ void TSTMainWnd::RebuildRecentFiles() {
 
 bool TSTMainWnd::Stopped() const { return playback_->Stopped(); }
 
-void TSTMainWnd::Stop() { playback_->Stop(); }
+void TSTMainWnd::Stop() {
+  preview_->Stop();
+  playback_->Stop();
+}
 
 void TSTMainWnd::PlaySong() { PlaySongFrom(0); }
 
@@ -368,12 +713,13 @@ void TSTMainWnd::PlayFromCurrent() {
 
 void TSTMainWnd::PlaySongFrom(int position) {
   Stop();
-  if (Song().LayoutLength <= 0) {
-    prompts_->Warn(kNothingToPlay);
+  if (auto problem = SongPlaybackProblem(Song())) {
+    prompts_->Warn(QString::fromStdString(*problem));
     return;
   }
   if (position >= Song().LayoutLength) return;
   if (!EngineCanPlay()) return;
+  ornamentEditor_->StopTest();  // one player on the sound device at a time
   if (!savedCursor_) savedCursor_ = TGridCell{panels_.PatternGrid->currentIndex().row(),
                                               panels_.PatternGrid->currentIndex().column()};
   playback_->StartSong(previewEmu_->EngineIndex(), position);
@@ -383,7 +729,12 @@ void TSTMainWnd::PlaySongFrom(int position) {
 
 void TSTMainWnd::PlayPattern() {
   Stop();
+  if (auto problem = PatternPlaybackProblem(Song().Patterns[static_cast<std::size_t>(PatternNumber())])) {
+    prompts_->Warn(QString::fromStdString(*problem));
+    return;
+  }
   if (!EngineCanPlay()) return;
+  ornamentEditor_->StopTest();
   if (!savedCursor_) savedCursor_ = TGridCell{panels_.PatternGrid->currentIndex().row(),
                                               panels_.PatternGrid->currentIndex().column()};
   playback_->StartPattern(previewEmu_->EngineIndex(), PatternNumber());
@@ -402,15 +753,24 @@ bool TSTMainWnd::EngineCanPlay() {
 
 // While playing, the pattern grid selects whole rows, which shows the play row.
 void TSTMainWnd::EnterPlayDisplay() {
+  QPalette playing = panels_.PatternGrid->palette();
+  playing.setColor(QPalette::Highlight, kPlayRowColour);
+  panels_.PatternGrid->setPalette(playing);
   panels_.PatternGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
   MovePlayRow(1);
   panels_.PatternGrid->setFocus();
+  panels_.Scope->Start();
 }
 
 void TSTMainWnd::MovePlayRow(int row) {
   const int column = std::max(panels_.PatternGrid->currentIndex().column(), 0);
   panels_.PatternGrid->setCurrentIndex(patternModel_->index(row - 1, column));
   UpdatePianoMarkers();
+  if (Stopped()) return;
+  const int position = playback_->PlayingPattern() ? -1 : playback_->SongPosition();
+  const int pattern = position >= 0 && position < kLayoutSlots ? Song().Layout[static_cast<std::size_t>(position)]
+                                                               : PatternNumber();
+  status_->SetPlaying(position, pattern, row);
 }
 
 // Showing a layout position shows its pattern.
@@ -429,6 +789,11 @@ void TSTMainWnd::FollowLayoutPosition(int position) {
 }
 
 void TSTMainWnd::RestoreEditingCursor() {
+  QPalette editing = panels_.PatternGrid->palette();
+  editing.setColor(QPalette::Highlight, palette().color(QPalette::Highlight));
+  panels_.PatternGrid->setPalette(editing);
+  panels_.Scope->Stop();
+  status_->SetStopped();
   panels_.PatternGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
   const TGridCell cell = TPlayFollower::RestoredCursor(
       savedCursor_.value_or(TGridCell{}), patternModel_->rowCount(), patternModel_->columnCount());

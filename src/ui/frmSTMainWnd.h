@@ -10,13 +10,21 @@
 #include <memory>
 #include <optional>
 
+#include "ui/LayoutEditor.h"
 #include "ui/MainMenus.h"
 #include "ui/MainPanels.h"
+#include "ui/NoteKeyInput.h"
+#include "ui/PatternClipboard.h"
+#include "ui/PatternEditor.h"
 #include "ui/PlayFollower.h"
 #include "ui/UserPrompts.h"
 
+class QKeyEvent;
+
 namespace trillix {
 class AudioDevice;
+class TRowPreview;
+class TSongDelta;
 class TSpecEmu;
 class TSTSong;
 }  // namespace trillix
@@ -28,8 +36,10 @@ class TMRUList;
 class TPatternGridModel;
 class TPlaybackControl;
 class TRegSettings;
+class TSavageOrnamentEditor;
 class TSongLayoutModel;
 class TSongSession;
+class TStatusPanel;
 enum class TSongReplaced;
 
 struct TMainWndSetup {
@@ -52,6 +62,8 @@ class TSTMainWnd : public QMainWindow {
   // The menu and toolbar actions, for the commands that later dialogs connect.
   const TMainActions& Actions() const { return actions_; }
   TRegSettings& Settings() { return *settings_; }
+  TUserPrompts& Prompts() { return *prompts_; }
+  AudioDevice& Audio() { return *audio_; }
   bool Modified() const;
   void SetModified(bool modified);
 
@@ -66,13 +78,19 @@ class TSTMainWnd : public QMainWindow {
   void RefreshLayout();
   // Rebuilds the grids after the options changed.
   void ApplyOptions();
-  // Every edit of the song goes through here as one step named `text`: playback stops,
-  // the change is applied, the song is marked modified and the panels show the result.
-  void CommitSongChange(const QString& text, const std::function<void(TSTSong&)>& change);
+  // Every edit of the song goes through here as one step named `text` of the edit
+  // history (Edit > Undo and Redo): playback stops, the change is applied, and the
+  // panels show the result. A change that leaves the song as it was is no step. Steps
+  // with the same `mergeKey` (other than -1) that follow each other become one.
+  void CommitSongChange(const QString& text, const std::function<void(TSTSong&)>& change,
+                        int mergeKey = -1);
   // After an import replaced the song: pattern 0, the song's engine, the views refreshed,
-  // the song counted as changed, the auto-increment at its second entry.
+  // the auto-increment at its second entry.
   void ShowImportedSong();
-  TUserPrompts& Prompts() { return *prompts_; }
+
+  // The pattern editor's state (cursor, octave, auto-increment) and the note keys.
+  const TPatternEditor& PatternEditor() const { return editor_; }
+  TNoteKeyInput& NoteKeys() { return noteKeys_; }
 
   // Playback: the whole song, the song from the selected layout position, the current
   // pattern; Stop ends any of them at once.
@@ -87,6 +105,9 @@ class TSTMainWnd : public QMainWindow {
   TKeyLayoutWnd& KeyLayoutWindow() { return *keyLayout_; }
   void ShowKeyLayout();
   void OpenOnlineHelp();
+  // Makes the grids' font larger (positive) or smaller; remembered in the settings.
+  void ZoomGridsBy(int steps);
+  int GridZoom() const { return gridZoom_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -95,10 +116,29 @@ class TSTMainWnd : public QMainWindow {
 
  private:
   void ConnectActions();
+  void ConnectEditing();
   void ConnectPanels();
   void FirstShow();
   void OnSongReplaced(TSongReplaced reason);
   void ShowPattern(int pattern);
+  void ShowEngine(int engine);
+  void RecordSongChange(const QString& text, const std::function<void(TSTSong&)>& change, int mergeKey);
+  void ShowSongChange();
+  void ShowUndoneStep(const TSongDelta& delta);
+  void Undo();
+  void Redo();
+  void Cut();
+  void Copy();
+  void Paste();
+  std::optional<TCellBlock> SelectedBlock() const;
+  bool OnPatternKey(QKeyEvent* event);
+  bool OnLayoutKey(QKeyEvent* event);
+  void ApplyPatternEdit(const QString& text, const std::function<TEditOutcome(TPatternData&)>& edit);
+  void MovePatternCursor();
+  void OnPatternCursorMoved(const QModelIndex& index);
+  void OnPianoClicked(int value);
+  void OnLoopMarkerDragged(int column);
+  void OnLoopMarkerReleased();
   void OnLayoutCellSelected(const QModelIndex& index);
   void UpdatePianoMarkers();
   void ShowEngineEditor(int engine);
@@ -111,6 +151,8 @@ class TSTMainWnd : public QMainWindow {
   void MovePlayRow(int row);
   void FollowLayoutPosition(int position);
   void RestoreEditingCursor();
+  void ShowCursorInStatus();
+  void ZoomGrids(int steps);
 
   std::unique_ptr<TMRUList> recentFiles_;
   std::unique_ptr<TRegSettings> settings_;
@@ -120,17 +162,29 @@ class TSTMainWnd : public QMainWindow {
   std::unique_ptr<TSpecEmu> previewEmu_;  // its engine is the one playback uses
   // Declared after the song and the device it plays: it is stopped before they go.
   std::unique_ptr<TPlaybackControl> playback_;
+  std::unique_ptr<TRowPreview> preview_;
   TMainActions actions_;
   TMainPanels panels_;
   // Declared after the session: the grids' models go before the song they show.
   std::unique_ptr<TPatternGridModel> patternModel_;
   std::unique_ptr<TSongLayoutModel> layoutModel_;
   TKeyLayoutWnd* keyLayout_ = nullptr;
+  TSavageOrnamentEditor* ornamentEditor_ = nullptr;  // inside panels_.SavageEditor
+  std::unique_ptr<TStatusPanel> status_;
   QStringList arguments_;
+  QString audioFailure_;  // why the sound output could not be opened, if it could not
 
   int engine_ = 0;
+  int gridZoom_ = 0;  // points added to the grids' font
   bool shown_ = false;
   std::optional<TGridCell> savedCursor_;  // the editing cursor while playback runs
+
+  TPatternEditor editor_;
+  TLayoutEditor layoutEditor_;
+  TNoteKeyInput noteKeys_;
+  TPatternClipboard clipboard_;
+  std::unique_ptr<TSTSong> beforeEdit_;  // scratch: the song as it was before an edit
+  std::optional<int> draggedLoopStart_;  // where the loop marker is being dragged to
 };
 
 }  // namespace trillix::ui

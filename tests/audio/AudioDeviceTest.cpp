@@ -72,8 +72,8 @@ TEST(AudioDeviceTest, OpenFailureGivesTheMessageAndStaysSilent) {
   ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
   AudioDevice device;
   const std::string message = device.Open();
-  EXPECT_TRUE(message.starts_with("Error initialising WaveOut device.\r\n\r\n")) << message;
-  EXPECT_GT(message.size(), std::string("Error initialising WaveOut device.\r\n\r\n").size());
+  EXPECT_TRUE(message.starts_with("The sound output could not be opened.\n\n")) << message;
+  EXPECT_GT(message.size(), std::string("The sound output could not be opened.\n\n").size());
   EXPECT_FALSE(device.IsOpen());
   device.Queue(Ramp(882));
   EXPECT_GT(device.Pending(), 0u);

@@ -101,17 +101,30 @@ TEST_F(CliAudioCommandsTest, RenderRecordsTheGivenSeconds) {
 }
 
 TEST_F(CliAudioCommandsTest, RenderAndPlayRefuseBadInput) {
+  // Positions 1 and 2 hold patterns of length 0: a loop from position 1 plays nothing.
+  auto silentLoop = ThreePositionSong("TMB");
+  silentLoop->Patterns[1].Length = 0;
+  silentLoop->SetLayoutEntry(2, 1);
+  silentLoop->LoopStart = 1;
+  const std::string silent = (dir_ / "silent.kxsong").string();
+  ASSERT_TRUE(silentLoop->SaveToFile(silent));
+  constexpr const char* kSilentLoop =
+      "Every pattern from the loop start to the end of the song has no rows. There is nothing to play.";
   const struct {
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
   } cases[] = {
-      {{"render", (dir_ / "missing.kxsong").string(), "-o", Wav()}, "Cannot read the song file"},
-      {{"render", Song(), "-o", (dir_ / "no" / "dir.wav").string()}, "Unable to create output file."},
+      {{"render", (dir_ / "missing.kxsong").string(), "-o", Wav()}, "no such file"},
+      {{"render", Song(), "-o", (dir_ / "no" / "dir.wav").string()}, "does not exist"},
       {{"render", Song(), "-o", Wav(), "--seconds", "99999999"}, "at most 97391 seconds"},
-      {{"play", (dir_ / "missing.kxsong").string()}, "Cannot read the song file"},
-      {{"play", Song(), "--from", "3"}, "There is no song position 3; the song has positions 0 to 2."},
-      {{"play", Song(), "--from", "-1"}, "There is no song position -1"},
-      {{"play", Song(), "--pattern", "127"}, "There is no pattern 127; patterns are numbered 0 to 126."},
+      {{"play", (dir_ / "missing.kxsong").string()}, "no such file"},
+      {{"play", Song(), "--from", "3"}, "there is no song position 3 in " + Song() + "; it has positions 0 to 2"},
+      {{"play", Song(), "--from", "-1"}, "there is no song position -1"},
+      {{"play", Song(), "--pattern", "127"}, "there is no pattern 127; patterns are numbered 0 to 126"},
+      {{"play", silent}, kSilentLoop},
+      {{"play", silent, "--pattern", "1"}, "The pattern has no rows. There is nothing to play."},
+      {{"render", silent, "-o", Wav()}, kSilentLoop},
+      {{"render", silent, "-o", Wav(), "--seconds", "5"}, kSilentLoop},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args.back());
@@ -123,7 +136,7 @@ TEST_F(CliAudioCommandsTest, RenderAndPlayRefuseBadInput) {
 
 TEST_F(CliAudioCommandsTest, PlayPrintsPositionsAsTheyAreHeard) {
   ASSERT_EQ(Run({"play", Song(), "--from", "1", "--seconds", "1.5"}), 0) << err_.str();
-  EXPECT_TRUE(err_.str().starts_with("Error initialising WaveOut device.\n\n")) << err_.str();
+  EXPECT_TRUE(err_.str().starts_with("The sound output could not be opened.\n\n")) << err_.str();
   EXPECT_NE(err_.str().find("Playing silently."), std::string::npos);
   EXPECT_TRUE(out_.str().starts_with("Position 1: pattern 1\nPosition 2: pattern 2\n")) << out_.str();
 }

@@ -65,13 +65,14 @@ TEST_F(AsmCommand, NamesTheFileInDiagnosticsAndWritesNothingOnErrors) {
     EXPECT_EQ(Asm(source, bin), 1) << c.source;
     EXPECT_FALSE(fs::exists(bin)) << c.source;
     EXPECT_EQ(err.str(), "[Error] " + source.string() + ", " + c.diagnostic +
-                             "\nAssembly terminated - 1 error(s), 0 warning(s).\n");
+                             "\ntrillix-cli asm: " + source.string() +
+                             ": Assembly terminated - 1 error(s), 0 warning(s).\n");
   }
 }
 
 TEST_F(AsmCommand, RefusesAMissingSourceAndMissingArguments) {
   EXPECT_EQ(Asm(dir / "absent.asm", dir / "out.bin"), 1);
-  EXPECT_NE(err.str().find("Cannot read"), std::string::npos);
+  EXPECT_NE(err.str().find("trillix-cli asm: cannot read"), std::string::npos);
   EXPECT_NE(cli::Run({"asm", Source(" NOP\n").string()}, out, err), 0);  // no -o
 }
 

@@ -77,6 +77,28 @@ TEST_F(InfoCommandTest, PrintsTheSongAndItsProperties) {
             "Highest note in Channel 2:   ---\n"));
 }
 
+TEST_F(InfoCommandTest, ALoopStartOutsideTheLayoutIsNoted) {
+  auto song = std::make_unique<TSTSong>();
+  song->SetLayoutEntry(1, 0);
+  const struct {
+    int loopStart;
+    const char* note;
+  } cases[] = {{1, nullptr},
+               {2, "The loop start (2) lies outside the song layout; the song loops to position 0."},
+               {-3, "The loop start (-3) lies outside the song layout; the song loops to position 0."}};
+  for (const auto& c : cases) {
+    song->LoopStart = c.loopStart;
+    const Result r = RunCli({"info", Save(*song, "loop.kxsong").string()});
+    EXPECT_EQ(r.status, 0);
+    if (c.note) {
+      EXPECT_THAT(r.out, HasSubstr("Loop start:                  " + std::to_string(c.loopStart) +
+                                   "\nNote:                        " + c.note + "\n"));
+    } else {
+      EXPECT_THAT(r.out, ::testing::Not(HasSubstr("Note:")));
+    }
+  }
+}
+
 TEST_F(InfoCommandTest, EmptyLayout) {
   auto song = std::make_unique<TSTSong>();
   song->DeleteLayoutEntry(0);
@@ -96,7 +118,7 @@ TEST_F(InfoCommandTest, UnreadableFilesFailWithOneLine) {
   } cases[] = {
       {(dir_ / "absent.kxsong").string(), "cannot open"},
       {damaged.string(), "is not a readable Trillix song file"},
-      {dir_.string(), "cannot open"},
+      {dir_.string(), "is a folder, not a song file"},
   };
   for (const auto& c : cases) {
     const Result r = RunCli({"info", c.path});

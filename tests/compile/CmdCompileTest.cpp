@@ -113,7 +113,7 @@ TEST_F(CompileCommand, RefusesWithAMessageAndWritesNothing) {
       {{"-o", "x.tap", "--engine", "XYZ"}, "Unknown engine \"XYZ\""},
       {{"-o", "x.tap", "--vector", "7F00"}, "The interrupt vector table must be at FE00, 3900"},
       {{"-o", "x.tap", "--vector", "FE"}, "four hexadecimal digits"},
-      {{"-o", "x.wav"}, "Cannot tell the output kind from the name"},
+      {{"-o", "x.wav"}, "cannot tell the output kind from the name"},
       {{"-o", "x.tap", "--border", "8"}, "--border"},
       {{"-o", "x.tap", "--transpose", "13"}, "--transpose"},
       {{"-o", "x.tap", "--kind", "wav"}, "--kind"},
@@ -137,12 +137,13 @@ TEST_F(CompileCommand, SongProblems) {
   ASSERT_TRUE(song_->SaveToFile(songPath_));
   Result r = Run({"-o", Out("x.tap")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "The current song contains no patterns. There is nothing to compile.\n");
+  EXPECT_EQ(r.err, "trillix-cli compile: " + songPath_ +
+                       ": The current song contains no patterns. There is nothing to compile.\n");
 
   test::WriteFileBytes(songPath_, "not a song");
   r = Run({"-o", Out("x.tap")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_THAT(r.err, HasSubstr("Cannot read the song file"));
+  EXPECT_EQ(r.err, "trillix-cli compile: " + songPath_ + " is not a readable Trillix song file\n");
 }
 
 // trillix-cli info lists the size trial of every engine that has one.

@@ -230,14 +230,21 @@ TEST(CompileSong, FailuresWriteNothing) {
     }
   }
 
-  // A loop start no header byte can hold (a damaged file) is refused by the assembler.
-  auto absurd = test::CompileTestSong();
-  absurd->LoopStart = 2'000'000'000;
-  for (std::string_view id : {"TMB", "MSD", "RMB"}) {
-    const auto outcome = CompileSong(*absurd, Settings(id, OutputKind::TapeWithLoader), target);
-    EXPECT_EQ(outcome.Result, CompileOutcome::Status::AssemblyFailed) << id;
-    EXPECT_THAT(outcome.Message, HasSubstr("Invalid byte parameter(s).")) << id;
+  // A looping player would never play a note of a loop whose patterns all have length 0;
+  // leaving at the end, it plays the rows before the loop.
+  auto silentLoop = test::CompileTestSong();
+  silentLoop->Patterns[1].Length = 0;
+  silentLoop->SetLayoutEntry(2, 1);
+  for (const TEngine* e : Engines()) {
+    const auto outcome = CompileSong(*silentLoop, Settings(e->Id(), OutputKind::TapeWithLoader), target);
+    EXPECT_EQ(outcome.Result, CompileOutcome::Status::Refused) << e->Id();
+    EXPECT_EQ(outcome.Message,
+              "Every pattern from the loop start to the end of the song has no rows. There is nothing to compile.");
   }
+  CompileOptions leaving = Settings(engine, OutputKind::Binary);
+  leaving.LoopAtEnd = false;
+  EXPECT_TRUE(CompileSong(*silentLoop, leaving, dir / "leaving.bin").Succeeded());
+  std::filesystem::remove(dir / "leaving.bin");
 
   const auto unwritable =
       CompileSong(*test::CompileTestSong(), Settings(engine, OutputKind::Binary), dir / "missing" / "x.bin");

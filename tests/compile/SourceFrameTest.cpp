@@ -71,7 +71,7 @@ TEST(SourceFrame, ProgramAndSizeTrialFramePerEngine) {
 }
 
 // The tempo line of the first pattern, for the editor's range and for the absurd tempos
-// a damaged file may carry (written whole, never wrapped).
+// a damaged file may carry (always the low byte, never a negative number).
 TEST(SourceFrame, TempoLineOfTheFirstPattern) {
   struct Case {
     std::string_view engine;
@@ -81,13 +81,14 @@ TEST(SourceFrame, TempoLineOfTheFirstPattern) {
   const Case cases[] = {
       {"TMB", 1, "212"},
       {"TMB", 20, "250"},
-      {"TMB", 2'147'483'647, "4294967504"},
-      {"MSD", -2'147'483'647 - 1, "-4294967086"},
+      {"TMB", 2'147'483'647, "208"},
+      {"TMB", -110, "246"},
+      {"MSD", -2'147'483'647 - 1, "210"},
       {"RMB", 1, "16"},
       {"RMB", 16, "1"},
       {"RMB", 20, "1"},
       {"RMB", 2'147'483'647, "1"},
-      {"RMB", -2'147'483'647 - 1, "2147483665"},
+      {"RMB", -2'147'483'647 - 1, "17"},
   };
   for (const Case& c : cases) {
     EXPECT_THAT(Expand(FindCompileTraits(c.engine)->ProgramFrame, {0, 0xFE00, c.tempo}),

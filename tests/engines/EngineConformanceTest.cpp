@@ -35,6 +35,9 @@ struct ConformanceEngine {
   std::vector<int> playerBytes;
   int loopExitBytes = 0;
   const char* firstDataLabel = "TEMPO";
+  int highestAddress = 65000;  // the program of the probe still fits below 65536 there
+  // A Continuous player that loops never leaves: it omits its leave routine of this size.
+  int leaveRoutineBytes = 0;
 };
 
 constexpr std::uint8_t kC3 = 18;  // loop count 91
@@ -62,6 +65,41 @@ const ConformanceEngine kEngines[] = {
      false,
      {216, 215, 206},
      5},
+    // The plain channel alone (the phaser's increments stay at the border colour, 0): a
+    // row is 3 units of 1025 steps of 146 T-states and 109 T-states of loop overhead, and
+    // 909 T-states for reading the row's bytes and loading and storing the generator. The
+    // speaker takes the phaser's level (low) and the plain channel's in turn, so every step
+    // where the plain output is high gives two edges: 1517 of the 3075 steps.
+    {"P1D",
+     [](TSTSong& s) { test::SetPattern(s, 0, 14, {{kC3, kNoteEmpty}, {kC3, kNoteEmpty}, {kC3, kNoteEmpty}}); },
+     {3 * (1025 * 146.0 + 109) + 909, 0.0005, 2 * 1517},
+     "PLAY_DURATION",
+     false,
+     {512, 490},
+     2,
+     "FREQ_TABLE",
+     63000,
+     13},
+    {"P1S",
+     [](TSTSong& s) { test::SetPattern(s, 0, 14, {{kC3, kNoteEmpty}, {kC3, kNoteEmpty}, {kC3, kNoteEmpty}}); },
+     {3 * (1025 * 146.0 + 109) + 909, 0.0005, 2 * 1517},
+     "PLAY_DURATION",
+     false,
+     {579, 557},
+     2,
+     "FREQ_TABLE",
+     63000,
+     13},
+    {"SVG",
+     // C-3 (table $3636) on both channels, in step: the speaker changes every 54 passes
+     // of 124 T-states; a row is 21 - 14 = 7 frames.
+     [](TSTSong& s) { test::SetPattern(s, 0, 14, {{kC3, kC3}, {kC3, kC3}, {kC3, kC3}}); },
+     {7 * 69888.0, 0.001, 73},
+     "ROW_TICK",
+     false,
+     {1068, 1059},
+     0,
+     "SONG_INITDATA_0"},
     {"RMB",
       // Middle C on both channels, one pair of beeps per row: five cycles (1/50 s) each,
      // after about 58000 T-states that the ROM's calculator and BEEP spend on the pitch.
@@ -97,12 +135,19 @@ TEST_P(EngineConformance, EveryVariantAssemblesAtEveryAddress) {
   const auto song = Probe();
   for (PlayerMode mode : Engine().PlayerModes()) {
     for (bool loop : {true, false}) {
-      for (int address : {16384, 32768, 60000, 65000}) {
+      for (int address : {16384, 32768, 60000, GetParam().highestAddress}) {
         const EngineOptions options{loop, mode, 0};
         const LineList source = test::ProgramSource(Engine(), *song, options, address, 7);
         const test::AssembledProgram program = test::Assemble(source);
         const std::string variant = "mode " + std::to_string(int(mode)) + " loop " +
                                     std::to_string(loop) + " at " + std::to_string(address);
+        const int smallestPlayer =
+            *std::min_element(GetParam().playerBytes.begin(), GetParam().playerBytes.end());
+        if (address + smallestPlayer > 0x10000) {
+          // A player larger than the room left is refused with a message, never wrapped.
+          EXPECT_THAT(program.errors, ::testing::Contains(::testing::HasSubstr("passes 65535"))) << variant;
+          continue;
+        }
         EXPECT_TRUE(program.ok) << variant << "\n" << ::testing::PrintToString(program.errors);
         EXPECT_EQ(program.Label("START"), address) << variant;
         if (address + program.bytes.size() <= 0x10000) continue;
@@ -120,8 +165,9 @@ TEST_P(EngineConformance, PlayerSizesArePinned) {
     for (bool loop : {true, false}) {
       const test::AssembledProgram program =
           test::AssembleProgram(Engine(), *Probe(), {loop, modes[i], 0}, 32768);
+      const bool leaveAdded = modes[i] == PlayerMode::Continuous && !loop;
       EXPECT_EQ(program.Label(c.firstDataLabel) - 32768,
-                c.playerBytes[i] + (loop ? 0 : c.loopExitBytes))
+                c.playerBytes[i] + (loop ? 0 : c.loopExitBytes) + (leaveAdded ? c.leaveRoutineBytes : 0))
           << "mode " << int(modes[i]) << " loop " << loop;
     }
   }

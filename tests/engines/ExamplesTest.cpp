@@ -49,7 +49,8 @@ TEST_P(ExampleSong, LoadsPlaysAndCompiles) {
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleSong,
                          ::testing::Values(Example{"music-box-clockwork-garden.kxsong", "TMB"},
                                            Example{"music-studio-tin-drum-march.kxsong", "MSD"},
-                                           Example{"rom-beep-evening-bells.kxsong", "TMB"}),
+                                           Example{"rom-beep-evening-bells.kxsong", "TMB"},
+                                           Example{"savage-neon-skyline.kxsong", "SVG"}),
                          [](const auto& info) { return std::string(info.param.engine) + std::to_string(info.index); });
 
 }  // namespace

@@ -23,6 +23,7 @@ struct PlaybackEngine {
   int (*tempoByte)(int tempo);
   // T-states of one row of kNote on both channels, as the algorithm counts them.
   double (*rowTStates)(int tempo);
+  int damagedTempo;  // a tempo whose byte, computed whole, is negative
 };
 
 const PlaybackEngine kPlaybackEngines[] = {
@@ -30,9 +31,11 @@ const PlaybackEngine kPlaybackEngines[] = {
      [](int t) {
        const int passes = test::MusicBoxPasses(2 * t + 210);
        return passes * 96.0 + passes / 256;
-     }},
+     },
+     -110},
     {"MSD", 2, [](int t) { return 64 - 3 * t; },
-     [](int t) { return double(test::Sum(test::MusicStudioPassTimes(64, 64, 64 - 3 * t))); }},
+     [](int t) { return double(test::Sum(test::MusicStudioPassTimes(64, 64, 64 - 3 * t))); },
+     85},
 };
 
 void PrintTo(const PlaybackEngine& engine, std::ostream* os) { *os << engine.id; }
@@ -46,6 +49,13 @@ class PatternListPlayback : public ::testing::TestWithParam<PlaybackEngine> {
     LoadSong(m.emu, song, start);
     m.StartImage();
     ASSERT_TRUE(m.RunUntil([&] { return m.ticks.size() >= rows; }, 2'000'000ull * rows));
+  }
+  // Runs the song from position 0 until `positions` positions have been played whole.
+  void PlayPositions(test::Machine& m, const TSTSong& song, std::size_t positions) {
+    LoadEngineImage(m.emu, GetParam().image);
+    LoadSong(m.emu, song, 0);
+    m.StartImage();
+    ASSERT_TRUE(m.RunUntil([&] { return m.patternStarts.size() > positions; }, 20'000'000));
   }
 };
 
@@ -72,10 +82,37 @@ std::vector<int> RowsPerPosition(const test::Machine& m) {
   return rows;
 }
 
+// ThreePositions with a pattern of length 0 inserted at position 1.
+std::unique_ptr<TSTSong> WithZeroLengthPattern() {
+  auto song = ThreePositions();
+  test::SetPattern(*song, 7, 20, {});
+  song->InsertLayoutEntry(1);
+  song->SetLayoutEntry(1, 7);
+  return song;
+}
+
 TEST_P(PatternListPlayback, OneTickPerRowAndAPatternStartPerPositionLoopingAtLoopStart) {
+  // A loop start outside the layout (from a damaged file) loops to position 0.
+  const struct {
+    int loopStart;
+    std::vector<int> rows;
+  } cases[] = {{1, {1, 2, 3, 2, 3}}, {2, {1, 2, 3, 3, 3}}, {3, {1, 2, 3, 1, 2}},
+               {-1, {1, 2, 3, 1, 2}}, {1000, {1, 2, 3, 1, 2}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.loopStart);
+    auto song = ThreePositions();
+    song->LoopStart = c.loopStart;
+    test::Machine m;
+    PlayPositions(m, *song, c.rows.size());
+    EXPECT_THAT(RowsPerPosition(m), ::testing::ElementsAreArray(c.rows));
+  }
+}
+
+// A pattern of length 0 plays nothing: its position starts and the next one follows.
+TEST_P(PatternListPlayback, APatternOfLengthZeroGoesStraightToTheNextPosition) {
   test::Machine m;
-  PlayImage(m, *ThreePositions(), 0, 12);
-  EXPECT_THAT(RowsPerPosition(m), ElementsAre(1, 2, 3, 2, 3));
+  PlayPositions(m, *WithZeroLengthPattern(), 6);
+  EXPECT_THAT(RowsPerPosition(m), ElementsAre(1, 0, 2, 3, 0, 2));
 }
 
 TEST_P(PatternListPlayback, LoadSongStartsAtTheGivenPosition) {
@@ -147,26 +184,39 @@ std::vector<std::uint64_t> TimelineFromRow2(test::Machine& m, std::uint16_t play
   return edges;
 }
 
+// Compiled at any address, the program plays what the image plays, for damaged values
+// (a negative tempo byte, a loop start past the end) and patterns of length 0 too.
 TEST_P(PatternListPlayback, CompiledProgramAndImageGiveTheSameSpeakerTimeline) {
-  const auto song = ThreePositions();
-  constexpr std::uint64_t kDuration = 1'500'000;  // ten rows: beyond the loop to position 1
-  test::Machine image;
-  LoadEngineImage(image.emu, GetParam().image);
-  LoadSong(image.emu, *song, 0);
-  image.StartImage();
-  const auto fromImage = TimelineFromRow2(
-      image, static_cast<std::uint16_t>(*PlaybackImage(GetParam().image)->labels.Find("PLAYNOTE")),
-      kDuration);
+  auto damaged = ThreePositions();
+  damaged->Patterns[4].Tempo = GetParam().damagedTempo;
+  damaged->LoopStart = 3;
+  const struct {
+    const char* name;
+    std::unique_ptr<TSTSong> song;
+  } songs[] = {{"three positions", ThreePositions()},
+               {"damaged values", std::move(damaged)},
+               {"length 0", WithZeroLengthPattern()}};
+  constexpr std::uint64_t kDuration = 3'000'000;  // beyond the loop
+  for (const auto& s : songs) {
+    test::Machine image;
+    LoadEngineImage(image.emu, GetParam().image);
+    LoadSong(image.emu, *s.song, 0);
+    image.StartImage();
+    const auto fromImage = TimelineFromRow2(
+        image, static_cast<std::uint16_t>(*PlaybackImage(GetParam().image)->labels.Find("PLAYNOTE")),
+        kDuration);
+    EXPECT_GT(fromImage.size(), 1000u) << s.name;
 
-  const test::AssembledProgram program =
-      test::AssembleProgram(Engine(), *song, {true, PlayerMode::ExitOnKey, 0}, 32768);
-  test::Machine compiled;
-  compiled.Load(program, 32768);
-  compiled.Call(32768);
-  const auto fromCompiled = TimelineFromRow2(compiled, program.Label("PLAYNOTE"), kDuration);
-
-  EXPECT_GT(fromImage.size(), 1000u);
-  EXPECT_EQ(fromImage, fromCompiled);
+    for (const std::uint16_t address : {32768, 40000}) {
+      SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(address));
+      const test::AssembledProgram program =
+          test::AssembleProgram(Engine(), *s.song, {true, PlayerMode::ExitOnKey, 0}, address);
+      test::Machine compiled;
+      compiled.Load(program, address);
+      compiled.Call(address);
+      EXPECT_EQ(fromImage, TimelineFromRow2(compiled, program.Label("PLAYNOTE"), kDuration));
+    }
+  }
 }
 
 TEST_P(PatternListPlayback, WithoutLoopTheSongReturnsToTheCallerAsBasicExpects) {

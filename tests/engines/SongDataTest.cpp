@@ -72,32 +72,38 @@ TEST(MusicBoxSongData, AnEqualPatternAtAnotherPositionIsNotWritten) {
   EXPECT_EQ(SongData("TMB", *song), SongData("TMB", *MusicBoxExample()));
 }
 
-// The header bytes are written as the full products, whatever the loop start a damaged
-// file carries; the assembler keeps the low byte of what fits and refuses the rest.
+// A loop start outside the layout loops to position 0; a long layout's header bytes keep
+// their low byte. No byte is ever written as a negative number.
 TEST(PatternListSongData, HeaderBytesOfAbsurdLoopStarts) {
   struct Case {
     int loopStart;
-    std::string line;
+    int layoutLength;
+    std::string loopLine;
+    std::string lengthLine;
   };
   const Case cases[] = {
-      {127, "DEFB 254   ; Loop start point * 2"},
-      {-1, "DEFB -2   ; Loop start point * 2"},
-      {2'000'000'000, "DEFB 4000000000   ; Loop start point * 2"},
-      {-2'000'000'000, "DEFB -4000000000   ; Loop start point * 2"},
+      {1, 2, "DEFB 2", "DEFB 4"},
+      {2, 2, "DEFB 0", "DEFB 4"},
+      {-1, 2, "DEFB 0", "DEFB 4"},
+      {2'000'000'000, 2, "DEFB 0", "DEFB 4"},
+      {-2'000'000'000, 2, "DEFB 0", "DEFB 4"},
+      {150, 200, "DEFB 44", "DEFB 144"},
   };
   for (std::string_view id : {"TMB", "MSD", "RMB"}) {
     for (const Case& c : cases) {
       auto song = MusicBoxExample();
+      for (int pos = 0; pos < c.layoutLength; ++pos) song->SetLayoutEntry(pos, 0);
       song->LoopStart = c.loopStart;
       const LineList lines = SongData(id, *song);
-      ASSERT_GT(lines.size(), 1u);
-      EXPECT_TRUE(lines[1].ends_with(" " + c.line)) << id << ": " << lines[1];
+      ASSERT_GT(lines.size(), 2u);
+      EXPECT_TRUE(lines[1].ends_with(" " + c.loopLine + "   ; Loop start point * 2")) << id << ": " << lines[1];
+      EXPECT_TRUE(lines[2].ends_with(" " + c.lengthLine + "   ; Song Length * 2")) << id << ": " << lines[2];
     }
   }
 }
 
 // The pattern's tempo byte at the ends of the editor's range and for absurd tempos of a
-// damaged file (written whole, never wrapped).
+// damaged file: always the low byte, 0..255.
 TEST(PatternListSongData, TempoBytes) {
   constexpr int kMax = 2'147'483'647, kMin = -kMax - 1;
   struct Case {
@@ -106,10 +112,10 @@ TEST(PatternListSongData, TempoBytes) {
     std::string value;
   };
   const Case cases[] = {
-      {"TMB", 1, "212"},         {"TMB", 20, "250"},         {"TMB", kMax, "4294967504"},
-      {"TMB", kMin, "-4294967086"}, {"MSD", 1, "61"},        {"MSD", 20, "4"},
-      {"MSD", kMax, "-6442450877"}, {"MSD", kMin, "6442451008"}, {"RMB", 16, "1"},
-      {"RMB", kMax, "1"},        {"RMB", kMin, "2147483665"},
+      {"TMB", 1, "212"}, {"TMB", 20, "250"}, {"TMB", 23, "0"},   {"TMB", -110, "246"},
+      {"TMB", kMax, "208"}, {"TMB", kMin, "210"}, {"MSD", 1, "61"}, {"MSD", 20, "4"},
+      {"MSD", 22, "254"}, {"MSD", kMax, "67"},  {"MSD", kMin, "64"}, {"RMB", 16, "1"},
+      {"RMB", kMax, "1"}, {"RMB", kMin, "17"},
   };
   for (const Case& c : cases) {
     auto song = MusicBoxExample();

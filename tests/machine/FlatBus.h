@@ -24,13 +24,14 @@ struct FlatBus {
 };
 
 // A core on flat RAM with a program loaded at `origin`.
-struct FlatMachine {
+template <class Timing>
+struct BasicFlatMachine {
   std::array<std::uint8_t, 0x10000> memory{};
   std::vector<FlatBus::PortWrite> outs;
-  Z80Core<FlatBus> cpu{FlatBus{&memory, &outs}};
+  Z80Core<FlatBus, Timing> cpu{FlatBus{&memory, &outs}};
 
-  FlatMachine() = default;
-  FlatMachine(std::uint16_t origin, const std::vector<std::uint8_t>& program) {
+  BasicFlatMachine() = default;
+  BasicFlatMachine(std::uint16_t origin, const std::vector<std::uint8_t>& program) {
     for (std::size_t i = 0; i < program.size(); ++i) memory[(origin + i) & 0xFFFF] = program[i];
     cpu.regs.pc = origin;
   }
@@ -41,5 +42,7 @@ struct FlatMachine {
     return before - cpu.regs.countdown;
   }
 };
+
+using FlatMachine = BasicFlatMachine<IdealTiming>;
 
 }  // namespace trillix::testing

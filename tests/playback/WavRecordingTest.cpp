@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "ToneProgram.h"
 #include "WavFile.h"
@@ -139,6 +142,54 @@ TEST_F(WavRecordingTest, OnePassOfAPlayerThatNeverStartsTheSongIsRefused) {
   EXPECT_EQ(result.status, WavExportStatus::NotPlaying);
   EXPECT_EQ(result.message, "The engine's player did not start the song.");
   EXPECT_TRUE(FilesInDir().empty());
+}
+
+// Lets files grow to `bytes` only, as a nearly full disk does; writes past it fail.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST_F(WavRecordingTest, AWriteErrorEndsEveryExportPromptlyWithNoFileLeft) {
+  const struct {
+    const char* name;
+    WavExportOptions options;
+  } cases[] = {{"looping", {.loop = true, .seconds = 60}}, {"one pass", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<ExportStop> stop{ExportStop::None};
+    int frames = 0;
+    WavExportResult result;
+    {
+      const FileSizeLimit limit(16 * 1024);
+      auto emu = LoadedToneEmu();
+      // A run that goes on far past the failed write is ended here rather than hanging.
+      result = RecordWav(
+          *emu, 3, Target(), c.options,
+          [&](std::int64_t, std::int64_t) {
+            if (++frames > 4000) stop = ExportStop::Discard;
+          },
+          &stop);
+    }
+    EXPECT_EQ(result.status, WavExportStatus::WriteFailed);
+    EXPECT_EQ(result.message, "Error writing the WAV file. The disk may be full.");
+    EXPECT_LT(frames, 100);  // 16 KB hold fewer than 20 frames
+    EXPECT_TRUE(FilesInDir().empty());
+  }
 }
 
 TEST_F(WavRecordingTest, UncreatableFileIsReported) {

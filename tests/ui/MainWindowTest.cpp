@@ -6,7 +6,9 @@
 #include <QDesktopServices>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QMenu>
 #include <QSpinBox>
 #include <QtTest>
@@ -18,6 +20,8 @@
 #include "ui/GridView.h"
 #include "ui/LoopStartStrip.h"
 #include "ui/MRUList.h"
+#include "ui/MainPanels.h"
+#include "ui/Oscilloscope.h"
 #include "ui/PlaybackControl.h"
 #include "ui/RegSettings.h"
 #include "ui/SongSession.h"
@@ -73,7 +77,7 @@ struct TWindowUnderTest {
   }
 };
 
-const QString kNoSoundCard = QStringLiteral("Error initialising WaveOut device.");
+const QString kNoSoundCard = QStringLiteral("The sound output could not be opened.");
 
 // Most tests run without a sound card (the device then keeps time silently, and opening
 // fails fast); they start without the message that reports it.
@@ -83,10 +87,10 @@ TWindowUnderTest OpenWindow(const QStringList& arguments = {}, bool soundCard = 
   TWindowUnderTest w;
   w.Prompts = prompts.get();
   w.Window = std::make_unique<TSTMainWnd>(TMainWndSetup{std::move(prompts), arguments});
-  if (!soundCard && w.Prompts->Warnings.size() == 1 && w.Prompts->Warnings[0].startsWith(kNoSoundCard)) {
-    w.Prompts->Warnings.clear();
-  }
   w.Window->show();
+  if (!soundCard && !w.Prompts->Warnings.isEmpty() && w.Prompts->Warnings[0].startsWith(kNoSoundCard)) {
+    w.Prompts->Warnings.removeFirst();
+  }
   return w;
 }
 
@@ -124,16 +128,16 @@ class MainWindowTest : public QObject {
   void titleFollowsTheSavedName_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("title");
-    QTest::newRow("song suffix in capitals") << "Tune.KXSONG" << "Tune - Trillix";
-    QTest::newRow("another suffix") << "tune.txt" << "tune.txt - Trillix";
-    QTest::newRow("only the final suffix goes") << "a.kxsong.kxsong" << "a.kxsong - Trillix";
+    QTest::newRow("song suffix in capitals") << "Tune.KXSONG" << "Tune[*] - Trillix";
+    QTest::newRow("another suffix") << "tune.txt" << "tune.txt[*] - Trillix";
+    QTest::newRow("only the final suffix goes") << "a.kxsong.kxsong" << "a.kxsong[*] - Trillix";
   }
 
   void titleFollowsTheSavedName() {
     QFETCH(QString, name);
     QFETCH(QString, title);
     auto w = OpenWindow();
-    QCOMPARE(w.Window->windowTitle(), QString("Untitled - Trillix"));
+    QCOMPARE(w.Window->windowTitle(), QString("Untitled[*] - Trillix"));
     w.TypeTitle("x");
     w.Prompts->FilesToSave.push_back(FilePath(name));
     w.Trigger("mnuFileSave");  // no file name yet: Save As
@@ -176,7 +180,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(!saveAs.isEmpty() && QFile::exists(FilePath(saveAs)), written);
     QCOMPARE(w.Window->Song().Title, newHappens ? std::string() : std::string("Work"));
     QCOMPARE(w.Window->Modified(), !newHappens);
-    QCOMPARE(w.Window->windowTitle(), QString("Untitled - Trillix"));
+    QCOMPARE(w.Window->windowTitle(), QString("Untitled[*] - Trillix"));
     QCOMPARE(w.Find<QLineEdit>("txtSongTitle")->text(), newHappens ? QString() : QString("Work"));
   }
 
@@ -209,7 +213,7 @@ class MainWindowTest : public QObject {
     QVERIFY2(warning.contains(QDir::toNativeSeparators(target)), qPrintable(warning));
     QVERIFY2(warning.contains(QString::fromLocal8Bit(strerror(EISDIR))), qPrintable(warning));
     QVERIFY(w.Window->Modified());
-    QCOMPARE(w.Window->windowTitle(), QString("Untitled - Trillix"));
+    QCOMPARE(w.Window->windowTitle(), QString("Untitled[*] - Trillix"));
     QCOMPARE(w.RecentFileCaptions(), QStringList());
   }
 
@@ -221,7 +225,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.Prompts->OpenDialogs[0].Title, QString("Open Song File"));
     QCOMPARE(w.Prompts->OpenDialogs[0].Filter,
              QString("Trillix Song File (*.kxsong)|*.kxsong|All Files|*"));
-    QCOMPARE(w.Window->windowTitle(), QString("Savage Tune - Trillix"));
+    QCOMPARE(w.Window->windowTitle(), QString("Savage Tune[*] - Trillix"));
     QCOMPARE(w.Window->Song().Title, std::string("Savage tune"));
     QCOMPARE(w.Window->Engine(), int(kEngineSVG));
     QCOMPARE(w.Find<QLineEdit>("txtSongTitle")->text(), QString("Savage tune"));
@@ -247,7 +251,7 @@ class MainWindowTest : public QObject {
     QVERIFY(w.Prompts->Warnings[0].contains("not a readable Trillix song"));
     QCOMPARE(w.Window->Song().Title, std::string("Good edited"));
     QCOMPARE(w.Window->Song().Layout[1], std::uint8_t{3});
-    QCOMPARE(w.Window->windowTitle(), QString("good - Trillix"));
+    QCOMPARE(w.Window->windowTitle(), QString("good[*] - Trillix"));
     QCOMPARE(w.Window->Session().FileName(), good);
     QVERIFY(w.Window->Modified());
     QCOMPARE(w.RecentFileCaptions(), QStringList{"&1 " + good});
@@ -264,14 +268,14 @@ class MainWindowTest : public QObject {
     const QString path = WriteSong(FilePath("Start.kxsong"), "Started", "P1S");
     auto w = OpenWindow({option ? QString("-x") : path});
     if (option) {
-      QCOMPARE(w.Window->windowTitle(), QString("Untitled - Trillix"));
+      QCOMPARE(w.Window->windowTitle(), QString("Untitled[*] - Trillix"));
       QCOMPARE(w.Window->Engine(), int(kEngineSFX));
       return;
     }
-    QCOMPARE(w.Window->windowTitle(), QString("Start - Trillix"));
+    QCOMPARE(w.Window->windowTitle(), QString("Start[*] - Trillix"));
     QCOMPARE(w.Window->Engine(), int(kEngineP1S));
     QVERIFY(!w.Window->Modified());
-    QCOMPARE(w.RecentFileCaptions(), QStringList());  // not a recent file
+    QCOMPARE(w.RecentFileCaptions(), QStringList{"&1 " + path});
     w.TypeTitle("!");
     w.Trigger("mnuFileSave");
     QVERIFY(w.Prompts->SaveDialogs.isEmpty());
@@ -282,7 +286,7 @@ class MainWindowTest : public QObject {
 
   void unreadableCommandLineSongLeavesANewSong() {
     auto w = OpenWindow({FilePath("absent.kxsong")});
-    QCOMPARE(w.Window->windowTitle(), QString("Untitled - Trillix"));
+    QCOMPARE(w.Window->windowTitle(), QString("Untitled[*] - Trillix"));
     QCOMPARE(w.Prompts->Warnings.size(), 1);
     QVERIFY(!w.Window->Modified());
   }
@@ -301,24 +305,29 @@ class MainWindowTest : public QObject {
              (QStringList{"&1 " + paths[5], "&2 " + paths[4], "&3 " + paths[3], "&4 " + paths[2],
                           "&5 " + paths[1]}));
     QVERIFY(w.Window->findChild<QAction*>("mnuMRUSep")->isSeparator());
+    // The entries sit just above Exit.
+    const QList<QAction*> items = file->actions();
+    QCOMPARE(items[items.size() - 2]->objectName(), QString("mnuMRUSep"));
+    QCOMPARE(items[items.size() - 3]->objectName(), QString("mnuMRU4"));
 
     // Opening a recent entry loads it and moves it to the top.
     w.Window->findChild<QAction*>("mnuMRU3")->trigger();
     QCOMPARE(w.Window->Song().Title, std::string("Song 3"));
-    QCOMPARE(w.Window->windowTitle(), QString("song3 - Trillix"));
+    QCOMPARE(w.Window->windowTitle(), QString("song3[*] - Trillix"));
     QCOMPARE(w.RecentFileCaptions().constFirst(), "&1 " + paths[2]);
 
-    // A recent file that has gone is reported and stays in the list.
+    // A recent file that has gone is reported, then leaves the list.
     QFile::remove(paths[4]);
     w.Window->findChild<QAction*>("mnuMRU2")->trigger();
     QCOMPARE(w.Prompts->Warnings.size(), 1);
     QCOMPARE(w.Window->Song().Title, std::string("Song 3"));
-    QCOMPARE(w.RecentFileCaptions().size(), 5);
+    QCOMPARE(w.RecentFileCaptions(),
+             (QStringList{"&1 " + paths[2], "&2 " + paths[5], "&3 " + paths[3], "&4 " + paths[1]}));
 
     // The list is there again in the next run.
     w.Window.reset();
     auto next = OpenWindow();
-    QCOMPARE(next.RecentFileCaptions().size(), 5);
+    QCOMPARE(next.RecentFileCaptions().size(), 4);
   }
 
   // Gaps in the stored list (made by hand) show as empty entries that do nothing.
@@ -334,7 +343,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.RecentFileCaptions(), (QStringList{"&1 " + path, "&2 "}));
     w.Find<QAction>("mnuMRU1")->trigger();
     QCOMPARE(w.Prompts->Warnings, QStringList());
-    QCOMPARE(w.Window->windowTitle(), QString("Untitled - Trillix"));
+    QCOMPARE(w.Window->windowTitle(), QString("Untitled[*] - Trillix"));
     QCOMPARE(w.RecentFileCaptions(), (QStringList{"&1 " + path, "&2 "}));
   }
 
@@ -383,7 +392,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(checked, 1);
     QCOMPARE(w.Find<QFrame>("pnlPhaser1Ed")->isVisible(), editor == "pnlPhaser1Ed");
     QCOMPARE(w.Find<QFrame>("pnlSavageOrnEditor")->isVisible(), editor == "pnlSavageOrnEditor");
-    QVERIFY(w.Window->Modified());
+    QCOMPARE(w.Window->Modified(), engine != kEngineSFX);  // the new song's engine is no change
     // Every column is wide enough for its header.
     const auto* grid = w.Find<TGridView>("grdPattern");
     for (int c = 0; c < grid->model()->columnCount(); ++c) {
@@ -471,7 +480,7 @@ class MainWindowTest : public QObject {
     w.Window->SetModified(false);
     QTest::keyClicks(w.Find<QLineEdit>("txtPatternName"), "Intro");
     QCOMPARE(w.Window->Song().Patterns[0].Name, std::string("Intro"));
-    QVERIFY(!w.Window->Modified());
+    QVERIFY(w.Window->Modified());  // a new name is worth the save prompt
   }
 
   void keypadChoosesTheOctave() {
@@ -493,19 +502,24 @@ class MainWindowTest : public QObject {
       bool Enabled;
     };
     const TItem items[] = {
+        {"mnuFileNew", "&New", "Ctrl+N", true},
+        {"mnuFileOpen", "&Open...", "Ctrl+O", true},
         {"mnuFileSave", "&Save", "Ctrl+S", true},
         {"mnuFileExit", "E&xit", "", true},
-        {"mnuEditUndo", "&Undo", "Ctrl+Z", false},
-        {"mnuPatternCopy", "&Copy...", "Ctrl+Shift+C", false},
-        {"mnuPatternSwapChannels", "&Swap Channels...", "Ctrl+Shift+W", false},
-        {"mnuPatternExpand2", "x&2", "Ctrl+Shift+E", false},
-        {"mnuPatternShrink2", "/&2", "Ctrl+Shift+S", false},
+        {"mnuEditUndo", "&Undo", "Ctrl+Z", true},
+        {"mnuEditRedo", "&Redo", "Ctrl+Y; Ctrl+Shift+Z", true},
+        {"mnuEditCut", "Cu&t", "Ctrl+X", true},
+        {"mnuEditPaste", "&Paste", "Ctrl+V", true},
+        {"mnuPatternCopy", "&Copy...", "Ctrl+Shift+C", true},
+        {"mnuPatternSwapChannels", "&Swap Channels...", "Ctrl+Shift+W", true},
+        {"mnuPatternExpand2", "x&2", "Ctrl+Shift+E", true},
+        {"mnuPatternShrink2", "/&2", "Ctrl+Shift+S", true},
         {"mnuPlaySong", "&Song", "F5", true},
         {"mnuPlayPattern", "&Pattern", "F4", true},
         {"mnuPlayStop", "S&top", "F8", true},
         {"mnuPlayFromCurrent", "From &Current Position", "F6", true},
         {"mnuEngine5", "Sa&vage", "", true},
-        {"mnuCompile", "&Compile Song...", "", false},
+        {"mnuCompile", "&Compile Song...", "", true},
         {"mnuKeyLayout", "&Keyboard layout", "", true},
         {"mnuOnlineHelp", "&Online Help Contents", "", true},
     };
@@ -513,7 +527,7 @@ class MainWindowTest : public QObject {
     for (const TItem& expected : items) {
       auto* item = w.Find<QAction>(expected.Action);
       QCOMPARE(item->text(), QString(expected.Caption));
-      QCOMPARE(item->shortcut().toString(), QString(expected.Shortcut));
+      QCOMPARE(QKeySequence::listToString(item->shortcuts()), QString(expected.Shortcut));
       QCOMPARE(item->isEnabled(), expected.Enabled);
     }
     QCOMPARE(w.Find<QWidget>("sbnPlay")->toolTip(), QString("Play from start"));
@@ -551,9 +565,13 @@ class MainWindowTest : public QObject {
     auto prompts = std::make_unique<TScriptedPrompts>();
     TScriptedPrompts& asked = *prompts;
     TSTMainWnd window(TMainWndSetup{std::move(prompts), {}});
+    QCOMPARE(asked.Warnings.size(), 0);  // not before the window is there
+    window.show();
+    window.hide();
     window.show();
     QCOMPARE(asked.Warnings.size(), 1);
-    QVERIFY(asked.Warnings[0].startsWith(kNoSoundCard + "\r\n\r\n"));
+    QVERIFY(asked.Warnings[0].startsWith(kNoSoundCard + "\n\n"));
+    QVERIFY(asked.Warnings[0].contains("without sound"));
     window.SelectEngine(kEngineTMB);
     window.PlayPattern();  // plays silently, in time
     QVERIFY(!window.Stopped());
@@ -591,7 +609,7 @@ class MainWindowTest : public QObject {
                       layout->visualRect(layout->model()->index(0, 0)).center());
     QCOMPARE(layout->currentIndex().column(), 1);
 
-    QTest::keyClick(w.Find<QLineEdit>("txtSongTitle"), Qt::Key_Space);  // space stops anywhere
+    QTest::keyClick(grid, Qt::Key_Space);  // outside text boxes the space bar stops
     QVERIFY(w.Window->Stopped());
     QTRY_COMPARE(grid->selectionBehavior(), QAbstractItemView::SelectItems);
     QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
@@ -679,6 +697,115 @@ class MainWindowTest : public QObject {
     QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
     w.Trigger("mnuPlayStop");
     QTRY_COMPARE(grid->selectionBehavior(), QAbstractItemView::SelectItems);
+  }
+
+  // The window fits a 1366x768 screen at scale 1 and a 1600x1000 screen at scale 2 (800x500
+  // in its own units, less the desktop's panels), and opens within the screen it is on.
+  void windowFitsSmallScreens() {
+    auto w = OpenWindow();
+    const QSize smallest = w.Window->minimumSizeHint().expandedTo(w.Window->minimumSize());
+    QVERIFY2(smallest.width() <= 780 && smallest.height() <= 460,
+             qPrintable(QString("%1x%2").arg(smallest.width()).arg(smallest.height())));
+    const QRect screen = w.Window->screen()->availableGeometry();
+    QVERIFY(w.Window->width() <= screen.width() && w.Window->height() <= screen.height());
+    // Extra width goes to the pattern grid, not to the piano's column or the edit boxes.
+    auto* grid = w.Find<TGridView>("grdPattern");
+    auto* side = w.Find<QWidget>("scrSideColumn");
+    auto* name = w.Find<QLineEdit>("txtPatternName");
+    w.Window->resize(760, 560);
+    QTest::qWait(20);
+    const int gridNarrow = grid->width(), sideNarrow = side->width(), nameNarrow = name->width();
+    const int columnNarrow = grid->columnWidth(0);
+    w.Window->resize(1800, 560);
+    QTest::qWait(20);
+    QVERIFY(side->width() <= side->maximumWidth());
+    QVERIFY(name->width() - nameNarrow < 200);
+    QVERIFY(grid->width() - gridNarrow >= 600);
+    QVERIFY(grid->width() - gridNarrow > 2 * (side->width() - sideNarrow));
+    QVERIFY(grid->columnWidth(0) > columnNarrow);
+  }
+
+  void statusBarShowsEngineCursorOctaveAndPlay() {
+    auto w = OpenWindow({}, true);
+    w.Window->SelectEngine(kEngineTMB);
+    QCOMPARE(w.Find<QLabel>("lblStatusEngine")->text(), QString("The Music Box"));
+    auto* grid = w.Find<TGridView>("grdPattern");
+    grid->setCurrentIndex(grid->model()->index(4, 2));
+    QCOMPARE(w.Find<QLabel>("lblStatusCursor")->text(), QString("Row 4, Chan 2"));
+    w.Find<QSpinBox>("udnOctave")->setValue(2);
+    QCOMPARE(w.Find<QLabel>("lblStatusOctave")->text(), QString("Octave 2"));
+    QCOMPARE(w.Find<QLabel>("lblStatusPlay")->text(), QString("Stopped"));
+    auto* scope = w.Find<TOscilloscope>("scoBeeper");
+    QVERIFY(!scope->Running());
+    w.Window->Song().SetLayoutEntry(0, 0);
+    w.Trigger("mnuPlaySong");
+    QVERIFY(scope->Running());
+    QTRY_VERIFY(w.Find<QLabel>("lblStatusPlay")->text().startsWith("Playing position 0, pattern 0, row "));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Find<QLabel>("lblStatusPlay")->text().endsWith("0:00.0"), 3000);
+    w.Trigger("mnuPlayStop");
+    QTRY_COMPARE(w.Find<QLabel>("lblStatusPlay")->text(), QString("Stopped"));
+    QVERIFY(!scope->Running());
+  }
+
+  void gridZoomIsRemembered() {
+    int zoomedSize = 0;
+    {
+      auto w = OpenWindow();
+      auto* grid = w.Find<TGridView>("grdPattern");
+      const qreal normal = grid->font().pointSizeF();
+      const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+      for (int i = 0; i < 3; ++i) w.Window->ZoomGridsBy(1);
+      QCOMPARE(grid->font().pointSizeF(), normal + 3);
+      QVERIFY(grid->verticalHeader()->defaultSectionSize() > rowHeight);
+      QCOMPARE(w.Find<TGridView>("grdSong")->font().pointSizeF(), normal + 3);
+      w.Window->ZoomGridsBy(100);  // clamped
+      QCOMPARE(w.Window->GridZoom(), kMaxGridZoom);
+      w.Window->ZoomGridsBy(-kMaxGridZoom + 3);
+      zoomedSize = static_cast<int>(grid->font().pointSizeF());
+    }
+    auto next = OpenWindow();
+    QCOMPARE(next.Window->GridZoom(), 3);
+    QCOMPARE(static_cast<int>(next.Find<TGridView>("grdPattern")->font().pointSizeF()), zoomedSize);
+  }
+
+  void titleMarksUnsavedChanges() {
+    auto w = OpenWindow();
+    QVERIFY(!w.Window->isWindowModified());
+    w.TypeTitle("x");
+    QVERIFY(w.Window->isWindowModified());
+    w.Prompts->FilesToSave.push_back(FilePath("marked.kxsong"));
+    w.Trigger("mnuFileSave");
+    QVERIFY(!w.Window->isWindowModified());
+  }
+
+  // A song never saved is proposed under its title, in the folder saved to last.
+  void saveAsProposesTheTitleInTheLastFolder() {
+    auto w = OpenWindow();
+    w.TypeTitle("Night: Train?");
+    QDir(files_->path()).mkdir("songs");
+    w.Prompts->FilesToSave.push_back(FilePath("songs/first.kxsong"));
+    w.Trigger("mnuFileSave");
+    QCOMPARE(w.Prompts->SaveDialogs[0].InitialPath.section('/', -1), QString("Night Train.kxsong"));
+    w.Trigger("mnuFileNew");
+    w.TypeTitle("Second");
+    w.Prompts->FilesToSave.push_back(FilePath("songs/second.kxsong"));
+    w.Trigger("mnuFileSave");
+    QCOMPARE(w.Prompts->SaveDialogs[1].InitialPath, FilePath("songs/Second.kxsong"));
+  }
+
+  void proposedSongPath_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "Tune" << "Tune.kxsong";
+    QTest::newRow("path characters") << "a/b\\c:d*e?f\"g<h>i|j" << "a b c d e f g h i j.kxsong";
+    QTest::newRow("no title") << "   " << "Untitled.kxsong";
+    QTest::newRow("hidden-file dots") << "..Tune" << "Tune.kxsong";
+  }
+
+  void proposedSongPath() {
+    QFETCH(QString, title);
+    QFETCH(QString, name);
+    QCOMPARE(ProposedSongPath(title, "/songs"), "/songs/" + name);
   }
 
   void windowRemembersItsGeometry() {

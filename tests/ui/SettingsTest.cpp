@@ -1,10 +1,13 @@
 // The editor options and the recent-files list as they are kept in the user's settings.
+#include <QApplication>
+#include <QStyle>
 #include <QtTest>
 
 #include "UiTestSupport.h"
 #include "ui/MRUList.h"
 #include "ui/RegSettings.h"
 #include "ui/SettingsStore.h"
+#include "ui/Theme.h"
 
 using namespace trillix::ui;
 
@@ -46,6 +49,24 @@ class SettingsTest : public QObject {
     QVERIFY(options.PatternRowHex());
   }
 
+  void choiceOptionsKeepOnlyKnownValues() {
+    OpenSettings()->setValue("Options/Theme", "purple");
+    TRegSettings options;
+    QCOMPARE(options.NoteKeyLayout(), QString("auto"));
+    QCOMPARE(options.Timing(), QString("48k"));
+    QCOMPARE(options.Theme(), QString("system"));
+    options.SetTheme("neon");  // not a theme: ignored
+    options.SetNoteKeyLayout("azerty");
+    options.SetTiming("ideal");
+    options.Save();
+    QCOMPARE(Stored("Options/NoteKeyLayout").toString(), QString("azerty"));
+    QCOMPARE(Stored("Options/Timing").toString(), QString("ideal"));
+    QCOMPARE(Stored("Options/Theme").toString(), QString("system"));
+    TRegSettings reread;
+    QCOMPARE(reread.NoteKeyLayout(), QString("azerty"));
+    QCOMPARE(reread.Timing(), QString("ideal"));
+  }
+
   void firstSaveWritesCountAndEveryEntry() {
     {
       TMRUList list;
@@ -61,15 +82,24 @@ class SettingsTest : public QObject {
     }
   }
 
-  void addingMovesToTheTopIgnoringCase() {
+  // The same name in other letters is the same file on Windows and macOS, another on Linux.
+  void addingMovesToTheTopComparingAsTheFileSystemDoes() {
     TMRUList list;
     list.SetCapacity(5);
-    QCOMPARE(list.Add("C:/a.kxsong"), -1);
-    QCOMPARE(list.Add("C:/b.kxsong"), -1);
-    QCOMPARE(list.Add("c:/A.KXSONG"), 1);
+    QCOMPARE(list.Add("/x/a.kxsong"), -1);
+    QCOMPARE(list.Add("/x/b.kxsong"), -1);
+    QCOMPARE(list.Add("/x/b.kxsong"), 0);
+    QCOMPARE(list.Add("/x/a.kxsong"), 1);
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    QCOMPARE(list.Add("/x/A.KXSONG"), 0);
     QCOMPARE(list.Count(), 2);
-    QCOMPARE(list.Get(0), QString("c:/A.KXSONG"));
-    QCOMPARE(list.Get(1), QString("C:/b.kxsong"));
+    QCOMPARE(list.Get(1), QString("/x/b.kxsong"));
+#else
+    QCOMPARE(list.Add("/x/A.KXSONG"), -1);
+    QCOMPARE(list.Count(), 3);
+    QCOMPARE(list.Get(1), QString("/x/a.kxsong"));
+#endif
+    QCOMPARE(list.Get(0), QString("/x/A.KXSONG"));
     QCOMPARE(list.Get(5), QString());
     QCOMPARE(list.Get(-1), QString());
   }
@@ -99,6 +129,40 @@ class SettingsTest : public QObject {
     QCOMPARE(list.Get(2), QString("/s/z.kxsong"));
     QCOMPARE(list.Get(3), QString());
     QCOMPARE(list.Count(), 2);
+  }
+
+  void removingAnEntryClosesTheGap() {
+    TMRUList list;
+    list.SetCapacity(3);
+    for (const char* path : {"/a", "/b", "/c"}) list.Add(path);
+    QVERIFY(list.Remove("/b"));
+    QVERIFY(!list.Remove("/b"));
+    QCOMPARE(list.Get(0), QString("/c"));
+    QCOMPARE(list.Get(1), QString("/a"));
+    QCOMPARE(list.Count(), 2);
+    TMRUList reread;
+    reread.SetCapacity(3);
+    reread.Load();
+    QCOMPARE(reread.Count(), 2);
+  }
+
+  // The theme setting picks Fusion with a light or a dark palette; anything unknown
+  // follows the desktop.
+  void themeFollowsTheSetting() {
+    QCOMPARE(ThemeChoiceFromSetting(TRegSettings().Theme()), TThemeChoice::System);
+    OpenSettings()->setValue("Options/Theme", "dark");
+    QCOMPARE(ThemeChoiceFromSetting(TRegSettings().Theme()), TThemeChoice::Dark);
+    QCOMPARE(ThemeChoiceFromSetting("purple"), TThemeChoice::System);
+    auto& app = *qApp;
+    ApplyTheme(app, TThemeChoice::Dark);
+    QVERIFY(DarkThemeActive());
+    QCOMPARE(QApplication::style()->name(), QString("fusion"));
+    QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 100);
+    QVERIFY(QApplication::palette().color(QPalette::WindowText).lightness() > 200);
+    ApplyTheme(app, TThemeChoice::Light);
+    QVERIFY(!DarkThemeActive());
+    QVERIFY(QApplication::palette().color(QPalette::Window).lightness() > 200);
+    QCOMPARE(ThemeChoiceFromSetting(ThemeSetting(TThemeChoice::Dark)), TThemeChoice::Dark);
   }
 
   void unreadableCountGivesAnEmptyList() {

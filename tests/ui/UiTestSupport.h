@@ -32,10 +32,12 @@ class TTempSettings {
 class TScriptedPrompts : public TUserPrompts {
  public:
   std::deque<TAnswer> Answers;       // for AskYesNoCancel; Cancel when empty
+  std::deque<bool> OkAnswers;        // for AskOkCancel; Cancel when empty
   std::deque<QString> FilesToOpen;   // empty string = the user cancels
   std::deque<QString> FilesToSave;
   QStringList Questions;
   QStringList Warnings;
+  QList<QStringList> WarningDetails;
   QStringList Informations;
   QList<TFileDialogSetup> OpenDialogs;
   QList<TFileDialogSetup> SaveDialogs;
@@ -44,7 +46,15 @@ class TScriptedPrompts : public TUserPrompts {
     Questions << text;
     return Take(Answers, TAnswer::Cancel);
   }
+  bool AskOkCancel(const QString& text) override {
+    Questions << text;
+    return Take(OkAnswers, false);
+  }
   void Warn(const QString& text) override { Warnings << text; }
+  void WarnWithDetails(const QString& text, const QStringList& details) override {
+    Warnings << text;
+    WarningDetails << details;
+  }
   void Inform(const QString& text) override { Informations << text; }
   QString ChooseFileToOpen(const TFileDialogSetup& setup) override {
     OpenDialogs << setup;

@@ -1,0 +1,20 @@
+#include "playback/PlayableSong.h"
+
+#include "song/STSong.h"
+
+namespace trillix {
+
+std::optional<std::string> SongPlaybackProblem(const TSTSong& song) {
+  if (song.LayoutLength <= 0) return "The song contains no patterns. There is nothing to play.";
+  if (!song.LoopHasRows()) {
+    return "Every pattern from the loop start to the end of the song has no rows. There is nothing to play.";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> PatternPlaybackProblem(const TPattern& pattern) {
+  if (pattern.Length <= 0) return "The pattern has no rows. There is nothing to play.";
+  return std::nullopt;
+}
+
+}  // namespace trillix

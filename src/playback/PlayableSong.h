@@ -1,0 +1,17 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace trillix {
+
+class TSTSong;
+struct TPattern;
+
+// Why a song or a pattern cannot be played, or nothing when it can. A song needs a
+// layout, and rows somewhere in the part it keeps repeating: a player steps through
+// patterns of length 0 without a pause, so a loop of nothing but those would fire
+// position after position without ever sounding (or letting time pass for the listener).
+std::optional<std::string> SongPlaybackProblem(const TSTSong& song);
+std::optional<std::string> PatternPlaybackProblem(const TPattern& pattern);
+
+}  // namespace trillix

@@ -1,0 +1,13 @@
+#pragma once
+// The dialogs and commands of the Edit and Tools menus and of the about box, tied to the
+// main window's actions. Each dialog is created on first use and kept, so its choices
+// stay while the program runs.
+
+namespace trillix::ui {
+
+class TSTMainWnd;
+
+// Enables and connects the actions; the dialogs become children of the window.
+void ConnectMainDialogs(TSTMainWnd& window);
+
+}  // namespace trillix::ui

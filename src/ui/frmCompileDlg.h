@@ -1,0 +1,70 @@
+#pragma once
+// "Compile Song": the address, border, output kind, transposition, engine and player
+// options of a compilation, then the compile pipeline into the file the user names.
+// Created once and reused, so its choices stay while the program runs.
+
+#include <QDialog>
+
+#include "compile/CompileOptions.h"
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QWidget;
+
+namespace trillix {
+class TSTSong;
+}
+
+namespace trillix::ui {
+
+class TUserPrompts;
+
+// The engines as the dialog lists them, by index: the six song engines, then ROM Beep.
+inline constexpr int kCompileEngineCount = 7;
+std::string_view CompileEngineId(int listIndex);
+
+class TCompileDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  TCompileDlg(const TSTSong& song, TUserPrompts& prompts, QWidget* parent = nullptr);
+
+  // Selects the engine of the current song (any other engine selects Special FX).
+  void SelectSongEngine(int engineIndex);
+  // The compile options the controls describe.
+  CompileOptions Options() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildControls();
+  void RebuildVectorTableList();
+  void EngineChanged();
+  void Compile();
+
+  const TSTSong& song_;
+  TUserPrompts& prompts_;
+
+  QLineEdit* address_ = nullptr;
+  QComboBox* border_ = nullptr;
+  QComboBox* outputType_ = nullptr;
+  QComboBox* transpose_ = nullptr;
+  QComboBox* engine_ = nullptr;
+  QRadioButton* loopAtEnd_ = nullptr;
+  QRadioButton* returnAtEnd_ = nullptr;
+  QWidget* specialFxPanel_ = nullptr;
+  QRadioButton* sfxReturnKeypress_ = nullptr;
+  QRadioButton* sfxContinuous_ = nullptr;
+  QLabel* vectorTableLabel_ = nullptr;
+  QComboBox* vectorTable_ = nullptr;
+  QWidget* tmbPanel_ = nullptr;
+  QRadioButton* tmbReturnKeypress_ = nullptr;
+  QRadioButton* tmbContinuous_ = nullptr;
+  QRadioButton* tmbAlwaysReturn_ = nullptr;
+};
+
+}  // namespace trillix::ui

@@ -1,0 +1,69 @@
+#pragma once
+// "Export to WAV file": records the song through the emulator into a WAV file, either
+// one pass or a number of seconds, on a worker thread so the editor stays responsive.
+// OK becomes Abort while an export runs; aborting or closing the dialog ends the export
+// after its current frame with a valid file holding what was recorded.
+
+#include <QDialog>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "playback/WavExport.h"
+
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace trillix {
+class TSTSong;
+}
+
+namespace trillix::ui {
+
+class TUserPrompts;
+
+class TExportWavDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  TExportWavDlg(const TSTSong& song, TUserPrompts& prompts, QWidget* parent = nullptr);
+  ~TExportWavDlg() override;
+
+  bool Exporting() const { return worker_.joinable(); }
+
+ signals:
+  // An export has ended (completed, stopped or failed) and the buttons are back.
+  void exportFinished();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void OkClicked();
+  void Start(const QString& target);
+  void ShowProgress();
+  void Finish(const WavExportResult& result);
+  void RequestStop();
+
+  const TSTSong& song_;
+  TUserPrompts& prompts_;
+  QRadioButton* noLoop_ = nullptr;
+  QRadioButton* loop_ = nullptr;
+  QLineEdit* seconds_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QPushButton* ok_ = nullptr;
+  QPushButton* close_ = nullptr;
+  QTimer* progressTimer_ = nullptr;
+
+  std::thread worker_;
+  std::atomic<ExportStop> stop_{ExportStop::None};
+  std::atomic<std::int64_t> done_{0};
+  std::atomic<std::int64_t> maximum_{0};
+};
+
+}  // namespace trillix::ui

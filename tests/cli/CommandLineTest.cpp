@@ -1,0 +1,154 @@
+// What every command has in common: the version, usage errors, and failure messages that
+// name the command and the file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "cli/Cli.h"
+#include "engines/EngineImages.h"
+#include "engines/EngineTable.h"
+#include "engines/VersionText.h"
+#include "song/STSong.h"
+
+namespace trillix {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Result RunCli(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = cli::Run(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("trillix-cli-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    TSTSong song;
+    song.SetEngine("TMB");
+    song.Patterns[0].Length = 2;
+    ASSERT_TRUE(song.SaveToFile(Song()));
+    std::ofstream(Source()) << " NOP\n";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Song() const { return (dir_ / "tune.kxsong").string(); }
+  std::string Source() const { return (dir_ / "player.asm").string(); }
+  std::string Missing(const std::string& name) const { return (dir_ / "absent" / name).string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(CommandLineTest, VersionIsPrinted) {
+  for (const char* flag : {"--version", "-V"}) {
+    const Result r = RunCli({flag});
+    EXPECT_EQ(r.status, 0) << flag;
+    EXPECT_EQ(r.out, "trillix-cli " + ProgramVersionText() + "\n") << flag;
+  }
+}
+
+TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndOneLineNamingTheOption) {
+  const struct {
+    std::vector<std::string> args;
+    std::string named;
+  } cases[] = {
+      {{}, "subcommand"},
+      {{"frob"}, "\"frob\""},
+      {{"info", Song(), "--bogus"}, "--bogus"},
+      {{"compile", Song()}, "--output"},
+      {{"compile", Song(), "-o", "x.tap", "--border", "9"}, "--border"},
+      {{"render", Song(), "-o", "x.wav", "--seconds", "abc"}, "--seconds"},
+      {{"play", Song(), "--from", "1", "--pattern", "2"}, "--pattern"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const Result r = RunCli(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.err, StartsWith("trillix-cli"));
+    EXPECT_THAT(r.err, HasSubstr(c.named));
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+  }
+}
+
+TEST_F(CommandLineTest, FailuresNameTheCommandAndTheFile) {
+  const std::string folder = dir_.string();
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"info", folder}, "trillix-cli info: " + folder + " is a folder, not a song file"},
+      {{"info", Missing("a.kxsong")}, "trillix-cli info: cannot open " + Missing("a.kxsong") + ": no such file"},
+      {{"compile", folder, "-o", "x.tap"}, "trillix-cli compile: " + folder + " is a folder"},
+      {{"compile", Missing("a.kxsong"), "-o", "x.tap"}, "trillix-cli compile: cannot open " + Missing("a.kxsong")},
+      {{"compile", Song(), "-o", Missing("x.tap")},
+       "trillix-cli compile: cannot write " + Missing("x.tap") + ": the folder " + (dir_ / "absent").string() +
+           " does not exist"},
+      {{"render", folder, "-o", "x.wav"}, "trillix-cli render: " + folder + " is a folder"},
+      {{"render", Song(), "-o", Missing("x.wav")}, "trillix-cli render: cannot write " + Missing("x.wav")},
+      {{"play", folder}, "trillix-cli play: " + folder + " is a folder"},
+      {{"play", Song(), "--from", "5"}, "trillix-cli play: there is no song position 5 in " + Song()},
+      {{"asm", folder, "-o", "x.bin"}, "trillix-cli asm: " + folder + " is a folder"},
+      {{"asm", Source(), "-o", Missing("x.bin")}, "trillix-cli asm: cannot write " + Missing("x.bin")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const Result r = RunCli(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, StartsWith(c.message));
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "absent"));
+}
+
+// A song for an engine that has no player here yet is refused by name, not by a symptom.
+TEST_F(CommandLineTest, AnEngineWithoutAPlayerSaysSo) {
+  int checked = 0;
+  for (std::size_t i = 0; i < kEngineIds.size(); ++i) {
+    const std::string id(kEngineIds[i]), name(kEngineNames[i]);
+    SCOPED_TRACE(id);
+    TSTSong song;
+    song.SetEngine(id);
+    song.Patterns[0].Length = 2;
+    const std::string path = (dir_ / (id + ".kxsong")).string();
+    ASSERT_TRUE(song.SaveToFile(path));
+    if (FindEngine(id) == nullptr) {
+      ++checked;
+      const Result r = RunCli({"compile", path, "-o", (dir_ / "x.tap").string()});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_THAT(r.err, StartsWith("trillix-cli compile: there is no " + name + " player to compile " + path));
+      EXPECT_THAT(r.err, HasSubstr("TMB (The Music Box)"));
+    }
+    if (PlaybackImage(static_cast<int>(i)) == nullptr) {
+      ++checked;
+      const Result r = RunCli({"render", path, "-o", (dir_ / "x.wav").string()});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_THAT(r.err, StartsWith("trillix-cli render: " + path + ": the " + name + " player is not available"));
+    }
+  }
+  if (checked == 0) GTEST_SKIP() << "every engine has its player";
+}
+
+}  // namespace
+}  // namespace trillix
