@@ -109,6 +109,10 @@ class ImportDialogsTest : public QObject {
     QCOMPARE(w.Window->PatternNumber(), 0);
     QCOMPARE(w.Window->findChild<QComboBox*>("cboAutoInc")->currentIndex(), 1);
     QVERIFY(w.Prompts->Warnings.isEmpty());
+
+    w.Action("mnuEditUndo")->trigger();  // the import is one step of the history
+    QCOMPARE(w.Window->Song().Title, std::string("Mine"));
+    QCOMPARE(w.Window->Song().Engine, std::string("SFX"));
   }
 
   void failedOrCancelledImportsLeaveTheSongAlone() {
