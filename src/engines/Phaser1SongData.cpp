@@ -117,8 +117,8 @@ std::vector<std::uint8_t> Phaser1SongBytes(const Phaser1Song& song, std::uint16_
     bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
     bytes.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
   };
-  bytes.push_back(static_cast<std::uint8_t>(song.loopStartTimesTwo & 0xFF));
-  bytes.push_back(static_cast<std::uint8_t>(song.lengthTimesTwo & 0xFF));
+  bytes.push_back(song.loopStartTimesTwo);
+  bytes.push_back(song.lengthTimesTwo);
   word(static_cast<unsigned>(4 * song.instruments.size()));
   for (const Phaser1Instrument& instrument : song.instruments) {
     bytes.push_back(instrument.multiple);

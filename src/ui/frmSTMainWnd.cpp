@@ -33,6 +33,7 @@
 #include "engines/EngineImages.h"
 #include "song/STSong.h"
 #include "ui/Cp1252.h"
+#include "ui/Phaser1InstrumentEditor.h"
 #include "ui/EngineLayouts.h"
 #include "ui/GridView.h"
 #include "ui/ImportCommands.h"
@@ -138,6 +139,12 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   panels_.PatternGrid->setModel(patternModel_.get());
   panels_.LayoutGrid->setModel(layoutModel_.get());
   keyLayout_ = new TKeyLayoutWnd(this);
+  instrumentEditor_ = new TPhaser1InstrumentEditor(
+      {[this]() -> const TSTSong& { return Song(); },
+       [this](const QString& text, const std::function<void(TSTSong&)>& change) { CommitSongChange(text, change); },
+       [this] { return Stopped(); }, preview_.get()},
+      panels_.Phaser1Editor);
+  panels_.Phaser1Editor->layout()->addWidget(instrumentEditor_);
   ornamentEditor_ = new TSavageOrnamentEditor(
       {[this]() -> const TSTSong& { return Song(); },
        [this](const QString& text, const std::function<void(TSTSong&)>& change) { CommitSongChange(text, change); },
@@ -224,7 +231,7 @@ void TSTMainWnd::ConnectEditing() {
   connect(actions_.EditCut, &QAction::triggered, this, &TSTMainWnd::Cut);
   connect(actions_.EditCopy, &QAction::triggered, this, &TSTMainWnd::Copy);
   connect(actions_.EditPaste, &QAction::triggered, this, &TSTMainWnd::Paste);
-  // The step names go into the menu ("Undo Type a note").
+  // The step names go into the menu ("Undo Paste").
   connect(&history, &QUndoStack::undoTextChanged, this, [this](const QString& step) {
     actions_.EditUndo->setText(step.isEmpty() ? QStringLiteral("&Undo") : QStringLiteral("&Undo %1").arg(step));
   });
@@ -429,6 +436,7 @@ void TSTMainWnd::ShowEngine(int engine) {
 void TSTMainWnd::ShowEngineEditor(int engine) {
   const TEngineEditor editor = EngineLayout(engine).Editor;
   panels_.Phaser1Editor->setVisible(editor == TEngineEditor::Phaser1);
+  if (editor == TEngineEditor::Phaser1) instrumentEditor_->SelectInstrument(0);
   panels_.SavageEditor->setVisible(editor == TEngineEditor::Savage);
   if (editor == TEngineEditor::Savage) ornamentEditor_->Refresh();
 }
@@ -444,6 +452,8 @@ void TSTMainWnd::SetPatternNumber(int pattern) {
 }
 
 void TSTMainWnd::ShowPattern(int pattern) {
+  // In another pattern the next digit starts a new value.
+  if (pattern != patternModel_->Pattern()) editor_.SetCursor(editor_.Row(), editor_.Column());
   patternModel_->SetPattern(pattern);
   const TPattern& shown = Song().Patterns[static_cast<std::size_t>(pattern)];
   ShowText(*panels_.PatternName, FromCp1252(shown.Name));
@@ -504,6 +514,8 @@ void TSTMainWnd::ShowSongChange() {
   panels_.LoopStart->SetLoopStart(Song().LoopStart);
   ShowPattern(PatternNumber());
   if (panels_.SavageEditor->isVisible()) ornamentEditor_->Refresh();  // "Currently in use" may change
+  if (panels_.Phaser1Editor->isVisible()) instrumentEditor_->Refresh();
+  emit songChanged();
 }
 
 // After Undo or Redo: show the engine and a pattern the step changed.
@@ -809,7 +821,8 @@ bool TSTMainWnd::EngineCanPlay() {
 
 // While playing, the pattern grid selects whole rows, which shows the play row.
 void TSTMainWnd::EnterPlayDisplay() {
-  QPalette playing = panels_.PatternGrid->palette();
+  if (!editingPalette_) editingPalette_ = panels_.PatternGrid->palette();
+  QPalette playing = *editingPalette_;
   playing.setColor(QPalette::Highlight, kPlayRowColour);
   panels_.PatternGrid->setPalette(playing);
   panels_.PatternGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -845,9 +858,8 @@ void TSTMainWnd::FollowLayoutPosition(int position) {
 }
 
 void TSTMainWnd::RestoreEditingCursor() {
-  QPalette editing = panels_.PatternGrid->palette();
-  editing.setColor(QPalette::Highlight, palette().color(QPalette::Highlight));
-  panels_.PatternGrid->setPalette(editing);
+  if (editingPalette_) panels_.PatternGrid->setPalette(*editingPalette_);
+  editingPalette_.reset();
   panels_.Scope->Stop();
   status_->SetStopped();
   panels_.PatternGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -873,6 +885,8 @@ void TSTMainWnd::ShowKeyLayout() {
   keyLayout_->move(left, top);
   keyLayout_->show();
   keyLayout_->raise();
+  keyLayout_->activateWindow();
+  keyLayout_->setFocus();
 }
 
 void TSTMainWnd::OpenOnlineHelp() {

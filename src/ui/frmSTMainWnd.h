@@ -5,6 +5,7 @@
 // this class ties them to the song and follows playback.
 
 #include <QMainWindow>
+#include <QPalette>
 #include <QStringList>
 #include <chrono>
 #include <functional>
@@ -34,6 +35,7 @@ namespace trillix::ui {
 
 class TKeyLayoutWnd;
 class TMRUList;
+class TPhaser1InstrumentEditor;
 class TPatternGridModel;
 class TPlaybackControl;
 class TRegSettings;
@@ -109,6 +111,7 @@ class TSTMainWnd : public QMainWindow {
 
   // The keyboard layout window (created with the main window, shown on request).
   TKeyLayoutWnd& KeyLayoutWindow() { return *keyLayout_; }
+  TPhaser1InstrumentEditor& InstrumentEditor() { return *instrumentEditor_; }
   void ShowKeyLayout();
   void OpenOnlineHelp();
   // Makes the grids' font larger (positive) or smaller; remembered in the settings.
@@ -122,6 +125,11 @@ class TSTMainWnd : public QMainWindow {
   // The program is being ended by a signal: playback stops, unsaved changes go to the
   // recovery copy, and no further questions are asked.
   void EndForSignal();
+
+ signals:
+  // The song changed by an edit, an Undo or a Redo; the panels already show it. Engine
+  // editors refresh themselves on it.
+  void songChanged();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -185,6 +193,7 @@ class TSTMainWnd : public QMainWindow {
   std::unique_ptr<TPatternGridModel> patternModel_;
   std::unique_ptr<TSongLayoutModel> layoutModel_;
   TKeyLayoutWnd* keyLayout_ = nullptr;
+  TPhaser1InstrumentEditor* instrumentEditor_ = nullptr;  // inside panels_.Phaser1Editor
   TSavageOrnamentEditor* ornamentEditor_ = nullptr;  // inside panels_.SavageEditor
   std::unique_ptr<TStatusPanel> status_;
   QStringList arguments_;
@@ -202,6 +211,7 @@ class TSTMainWnd : public QMainWindow {
   TPatternClipboard clipboard_;
   std::unique_ptr<TSTSong> beforeEdit_;  // scratch: the song as it was before an edit
   std::optional<int> draggedLoopStart_;  // where the loop marker is being dragged to
+  std::optional<QPalette> editingPalette_;  // the pattern grid's colours while playback shows the play row
 };
 
 }  // namespace trillix::ui

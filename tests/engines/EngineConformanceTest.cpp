@@ -45,6 +45,19 @@ constexpr std::uint8_t kC3 = 18;  // loop count 91
 constexpr std::uint8_t kFSharp4 = 36;  // loop count 32
 
 const ConformanceEngine kEngines[] = {
+    {"SFX",
+     [](TSTSong& s) { test::SetPattern(s, 0, 14, {{kC3}, {kC3}, {kC3}}); },
+     // 7 frames a row. C-3 has a period of 89 passes: 180 * 89 + 4 * (1 + 89 / 8) T-states,
+     // two edges each, and the interrupt routine's share of every frame.
+     {7 * 69888.0, 0.001, 2 * 7 * 69888 / 16070},
+     "CH1_READ",
+     false,
+     {930, 886},
+     -3,
+     "FREQ_TABLE",
+     // The program must end below its interrupt vector table at FE00.
+     64000,
+     22},
     {"TMB",
      [](TSTSong& s) { test::SetPattern(s, 0, 14, {{kC3, kC3}, {kC3, kC3}, {kC3, kC3}}); },
      // (46 - 2*14) * 256 passes of 96 T-states and one more per 256 passes; a toggle
