@@ -8,6 +8,7 @@
 #include "cli/CmdInfo.h"
 #include "cli/CmdPlay.h"
 #include "cli/CmdRender.h"
+#include "cli/CmdRun.h"
 #include "engines/VersionText.h"
 #include "cli/CmdRip.h"
 
@@ -27,6 +28,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   AddImportVt2Command(app, out, err);
   AddRenderCommand(app, out, err);
   AddPlayCommand(app, out, err);
+  AddRunCommand(app, out, err);
   AddRipCommand(app, out, err);
 
   // A first word that is no command would only be reported as "a subcommand is required".

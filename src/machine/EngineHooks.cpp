@@ -16,12 +16,21 @@ void EngineHooks::Install(const EngineImage& image) {
   patternStartIfIx_ = image.patternStartHooksIfIx;
   tick_ = image.tickHooks;
   channelStart_ = image.channelStartHooks;
+  MarkAll();
+}
+
+void EngineHooks::SetTrap(std::optional<std::uint16_t> address) {
+  trap_ = address;
+  MarkAll();
+}
+
+void EngineHooks::MarkAll() {
   bitmap_.fill(0);
-  auto mark = [this](std::uint16_t pc) { bitmap_[pc >> 6] |= std::uint64_t{1} << (pc & 63); };
-  for (auto pc : patternStart_) mark(pc);
-  for (const auto& hook : patternStartIfIx_) mark(hook.address);
-  for (auto pc : tick_) mark(pc);
-  for (auto pc : channelStart_) mark(pc);
+  for (auto pc : patternStart_) Mark(pc);
+  for (const auto& hook : patternStartIfIx_) Mark(hook.address);
+  for (auto pc : tick_) Mark(pc);
+  for (auto pc : channelStart_) Mark(pc);
+  if (trap_) Mark(*trap_);
 }
 
 bool EngineHooks::PatternStartAt(std::uint16_t pc, std::uint16_t ix) const {

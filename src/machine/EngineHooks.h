@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "machine/EngineImage.h"
@@ -19,12 +20,20 @@ class EngineHooks {
   bool TickAt(std::uint16_t pc) const;
   bool ChannelStartAt(std::uint16_t pc) const;
 
+  // One more address outside the engine's hooks (kept across Install), or none.
+  void SetTrap(std::optional<std::uint16_t> address);
+  bool TrapAt(std::uint16_t pc) const { return trap_ == pc; }
+
  private:
   std::array<std::uint64_t, 0x10000 / 64> bitmap_{};
   std::vector<std::uint16_t> patternStart_;
   std::vector<IndexedHook> patternStartIfIx_;
   std::vector<std::uint16_t> tick_;
   std::vector<std::uint16_t> channelStart_;
+  std::optional<std::uint16_t> trap_;
+
+  void MarkAll();
+  void Mark(std::uint16_t pc) { bitmap_[pc >> 6] |= std::uint64_t{1} << (pc & 63); }
 };
 
 }  // namespace trillix

@@ -53,6 +53,8 @@ struct TSpecEmu::Machine {
   EngineHooks hooks;
   int engineIndex = 0;
   int startPosition = 0;
+  TEmuEvent trap;
+  int border = 0;
   FrameSink sink;
   WavCapture wav;
 
@@ -98,6 +100,7 @@ struct TSpecEmu::Machine {
     if (patternStart) emu.OnPatternStart();
     if (tick) emu.OnTick();
     if (!patternStart && !tick && hooks.ChannelStartAt(pc)) ApplyStartPosition();
+    if (hooks.TrapAt(pc)) trap();
   }
 
   // Moves the channel record at IX to the start position: its list pointer from the
@@ -138,6 +141,7 @@ struct TSpecEmu::Machine {
 
 void TSpecEmu::Machine::Bus::Out(std::uint16_t port, std::uint8_t value) {
   if (port & 1) return;
+  machine->border = value & 7;
   machine->sampler.SetLevel(machine->Position(), value & kEarBit);
 }
 
@@ -170,6 +174,17 @@ void TSpecEmu::SetVolume(int percent) {
   if (percent >= 0 && percent <= 100) machine_->volume = percent;
 }
 int TSpecEmu::Volume() const { return machine_->volume; }
+int TSpecEmu::BorderColour() const { return machine_->border; }
+
+void TSpecEmu::SetTrap(std::uint16_t address, TEmuEvent handler) {
+  machine_->trap = handler;
+  machine_->hooks.SetTrap(address);
+}
+void TSpecEmu::ClearTrap() {
+  machine_->trap = {};
+  machine_->hooks.SetTrap(std::nullopt);
+}
+
 std::uint8_t TSpecEmu::BeeperLevel() const { return machine_->sampler.High() ? kLevelHigh : kLevelLow; }
 
 void TSpecEmu::ClearSampleBuffer() {

@@ -62,6 +62,12 @@ class TSpecEmu {
   TEmuEvent OnPatternStart;
   TEmuEvent OnTick;
 
+  // Calls `handler` before the instruction at `address` (one trap at a time, kept when an
+  // engine image is loaded). The handler may change registers and memory, PC included;
+  // execution goes on at the PC it leaves. It must not call Run.
+  void SetTrap(std::uint16_t address, TEmuEvent handler);
+  void ClearTrap();
+
   // Receives the samples of each finished frame unless WAV capture is on. Real-time
   // playback queues them on the sound device and paces itself there.
   using FrameSink = std::function<void(FrameSamples)>;
@@ -73,6 +79,7 @@ class TSpecEmu {
   void SetVolume(int percent);
   int Volume() const;
   std::uint8_t BeeperLevel() const;  // 128 low, 159 high
+  int BorderColour() const;          // 0-7, from the last write to an even port
   // Forgets the samples gathered so far in this frame: the rest of the frame is sampled
   // from the start of its block, and what is not reached stays silent.
   void ClearSampleBuffer();

@@ -34,6 +34,8 @@ class Z80Core {
 
   // Executes one instruction (prefixes included). While halted, repeats the HALT.
   void Step() {
+    lastQ_ = regs.q;
+    regs.q = 0;
     const std::uint8_t op = FetchOpcode();
     ExecMain<kHL>(op);
   }
@@ -59,6 +61,7 @@ class Z80Core {
       regs.pc = 0x0038;
       Tick(13);
     }
+    regs.memptr = regs.pc;
     return before - regs.countdown;
   }
 
@@ -66,6 +69,15 @@ class Z80Core {
   enum IndexMode { kHL, kIX, kIY };
   // T-states of the current instruction already charged cycle by cycle (contended only).
   std::int32_t charged_ = 0;
+  // Q as the previous instruction left it.
+  std::uint8_t lastQ_ = 0;
+
+  // Every instruction that computes flags writes them here; Q remembers them for the
+  // next instruction (an instruction that leaves the flags alone clears Q).
+  void SetF(std::uint8_t flags) {
+    regs.f = flags;
+    regs.q = flags;
+  }
   using Reg8 = std::uint8_t Z80Registers::*;
   static constexpr Reg8 kRegs[8] = {&Z80Registers::b, &Z80Registers::c, &Z80Registers::d,
                                     &Z80Registers::e, &Z80Registers::h, &Z80Registers::l,
@@ -244,7 +256,8 @@ class Z80Core {
     } else {
       const auto d = static_cast<std::int8_t>(Fetch());
       Internal(static_cast<std::uint16_t>(regs.pc - 1), 5);
-      return static_cast<std::uint16_t>(Index<X>() + d);
+      regs.memptr = static_cast<std::uint16_t>(Index<X>() + d);
+      return regs.memptr;
     }
   }
 
@@ -268,9 +281,9 @@ class Z80Core {
     const unsigned a = regs.a;
     const unsigned sum = a + v + carry;
     const auto r = static_cast<std::uint8_t>(sum);
-    regs.f = static_cast<std::uint8_t>(kT.sz53[r] | ((sum >> 8) & z80::kFlagC) |
+    SetF(static_cast<std::uint8_t>(kT.sz53[r] | ((sum >> 8) & z80::kFlagC) |
                                        ((a ^ v ^ r) & z80::kFlagH) |
-                                       ((~(a ^ v) & (a ^ r) & 0x80) ? z80::kFlagPV : 0));
+                                       ((~(a ^ v) & (a ^ r) & 0x80) ? z80::kFlagPV : 0)));
     regs.a = r;
   }
   // Subtraction flags; CP takes bits 3 and 5 from the operand, SUB and SBC from the result.
@@ -279,10 +292,10 @@ class Z80Core {
     const unsigned diff = a - v - carry;
     const auto r = static_cast<std::uint8_t>(diff);
     const std::uint8_t bits35 = (compare ? v : r) & z80::kFlags35;
-    regs.f = static_cast<std::uint8_t>((r & z80::kFlagS) | (r == 0 ? z80::kFlagZ : 0) | bits35 |
+    SetF(static_cast<std::uint8_t>((r & z80::kFlagS) | (r == 0 ? z80::kFlagZ : 0) | bits35 |
                                        ((diff >> 8) & z80::kFlagC) | z80::kFlagN |
                                        ((a ^ v ^ r) & z80::kFlagH) |
-                                       (((a ^ v) & (a ^ r) & 0x80) ? z80::kFlagPV : 0));
+                                       (((a ^ v) & (a ^ r) & 0x80) ? z80::kFlagPV : 0)));
     return r;
   }
 
@@ -295,13 +308,13 @@ class Z80Core {
     else if constexpr (op == 3) regs.a = Sub8Flags(v, carry, false);
     else if constexpr (op == 4) {
       regs.a &= v;
-      regs.f = kT.sz53p[regs.a] | z80::kFlagH;
+      SetF(kT.sz53p[regs.a] | z80::kFlagH);
     } else if constexpr (op == 5) {
       regs.a ^= v;
-      regs.f = kT.sz53p[regs.a];
+      SetF(kT.sz53p[regs.a]);
     } else if constexpr (op == 6) {
       regs.a |= v;
-      regs.f = kT.sz53p[regs.a];
+      SetF(kT.sz53p[regs.a]);
     } else {
       Sub8Flags(v, 0, true);
     }
@@ -309,44 +322,44 @@ class Z80Core {
 
   std::uint8_t Inc8(std::uint8_t v) {
     const auto r = static_cast<std::uint8_t>(v + 1);
-    regs.f = static_cast<std::uint8_t>((regs.f & z80::kFlagC) | kT.sz53[r] |
+    SetF(static_cast<std::uint8_t>((regs.f & z80::kFlagC) | kT.sz53[r] |
                                        (r == 0x80 ? z80::kFlagPV : 0) |
-                                       ((r & 0x0F) == 0 ? z80::kFlagH : 0));
+                                       ((r & 0x0F) == 0 ? z80::kFlagH : 0)));
     return r;
   }
   std::uint8_t Dec8(std::uint8_t v) {
     const auto r = static_cast<std::uint8_t>(v - 1);
-    regs.f = static_cast<std::uint8_t>((regs.f & z80::kFlagC) | z80::kFlagN | kT.sz53[r] |
+    SetF(static_cast<std::uint8_t>((regs.f & z80::kFlagC) | z80::kFlagN | kT.sz53[r] |
                                        (v == 0x80 ? z80::kFlagPV : 0) |
-                                       ((v & 0x0F) == 0 ? z80::kFlagH : 0));
+                                       ((v & 0x0F) == 0 ? z80::kFlagH : 0)));
     return r;
   }
 
   std::uint16_t Add16(std::uint16_t x, std::uint16_t y) {
     const unsigned sum = static_cast<unsigned>(x) + y;
-    regs.f = static_cast<std::uint8_t>(
+    SetF(static_cast<std::uint8_t>(
         (regs.f & (z80::kFlagS | z80::kFlagZ | z80::kFlagPV)) | ((sum >> 16) & z80::kFlagC) |
-        ((sum >> 8) & z80::kFlags35) | (((x ^ y ^ sum) >> 8) & z80::kFlagH));
+        ((sum >> 8) & z80::kFlags35) | (((x ^ y ^ sum) >> 8) & z80::kFlagH)));
     return static_cast<std::uint16_t>(sum);
   }
   void Adc16(std::uint16_t v) {
     const unsigned hl = regs.HL();
     const unsigned sum = hl + v + (regs.f & z80::kFlagC);
     const auto r = static_cast<std::uint16_t>(sum);
-    regs.f = static_cast<std::uint8_t>(
+    SetF(static_cast<std::uint8_t>(
         ((sum >> 16) & z80::kFlagC) | ((r >> 8) & (z80::kFlagS | z80::kFlags35)) |
         (r == 0 ? z80::kFlagZ : 0) | (((hl ^ v ^ sum) >> 8) & z80::kFlagH) |
-        ((~(hl ^ v) & (hl ^ sum) & 0x8000) ? z80::kFlagPV : 0));
+        ((~(hl ^ v) & (hl ^ sum) & 0x8000) ? z80::kFlagPV : 0)));
     regs.SetHL(r);
   }
   void Sbc16(std::uint16_t v) {
     const unsigned hl = regs.HL();
     const unsigned diff = hl - v - (regs.f & z80::kFlagC);
     const auto r = static_cast<std::uint16_t>(diff);
-    regs.f = static_cast<std::uint8_t>(
+    SetF(static_cast<std::uint8_t>(
         ((diff >> 16) & z80::kFlagC) | z80::kFlagN | ((r >> 8) & (z80::kFlagS | z80::kFlags35)) |
         (r == 0 ? z80::kFlagZ : 0) | (((hl ^ v ^ diff) >> 8) & z80::kFlagH) |
-        (((hl ^ v) & (hl ^ diff) & 0x8000) ? z80::kFlagPV : 0));
+        (((hl ^ v) & (hl ^ diff) & 0x8000) ? z80::kFlagPV : 0)));
     regs.SetHL(r);
   }
 
@@ -364,17 +377,17 @@ class Z80Core {
       case 6: carry = v >> 7; r = static_cast<std::uint8_t>(v << 1 | 1); break;
       default: carry = v & 1; r = static_cast<std::uint8_t>(v >> 1); break;
     }
-    regs.f = kT.sz53p[r] | carry;
+    SetF(kT.sz53p[r] | carry);
     return r;
   }
 
   // BIT b: bits 3 and 5 come from `bits35`, which depends on the addressing form.
   void Bit(int bit, std::uint8_t v, std::uint8_t bits35) {
     const std::uint8_t tested = v & (1u << bit);
-    regs.f = static_cast<std::uint8_t>((regs.f & z80::kFlagC) | z80::kFlagH |
+    SetF(static_cast<std::uint8_t>((regs.f & z80::kFlagC) | z80::kFlagH |
                                        (bits35 & z80::kFlags35) |
                                        (tested ? 0 : (z80::kFlagZ | z80::kFlagPV)) |
-                                       (tested & z80::kFlagS));
+                                       (tested & z80::kFlagS)));
   }
 
   // The accumulator rotates RLCA RRCA RLA RRA: S, Z and P/V kept.
@@ -386,8 +399,14 @@ class Z80Core {
     else if constexpr (op == 1) { carry = a & 1; regs.a = static_cast<std::uint8_t>(a >> 1 | carry << 7); }
     else if constexpr (op == 2) { carry = a >> 7; regs.a = static_cast<std::uint8_t>(a << 1 | (regs.f & z80::kFlagC)); }
     else { carry = a & 1; regs.a = static_cast<std::uint8_t>(a >> 1 | (regs.f & z80::kFlagC) << 7); }
-    regs.f = static_cast<std::uint8_t>((regs.f & (z80::kFlagS | z80::kFlagZ | z80::kFlagPV)) |
-                                       (regs.a & z80::kFlags35) | carry);
+    SetF(static_cast<std::uint8_t>((regs.f & (z80::kFlagS | z80::kFlagZ | z80::kFlagPV)) |
+                                       (regs.a & z80::kFlags35) | carry));
+  }
+
+  // SCF and CCF take bits 3 and 5 from A, OR-ed with F's own unless the previous
+  // instruction computed the flags (Q equal to F cancels them).
+  std::uint8_t ScfCcfBits35() const {
+    return static_cast<std::uint8_t>(((lastQ_ ^ regs.f) | regs.a) & z80::kFlags35);
   }
 
   void Daa() {
@@ -400,8 +419,8 @@ class Z80Core {
     }
     if (regs.f & z80::kFlagN) regs.a = Sub8Flags(correction, 0, false);
     else Add8(correction, 0);
-    regs.f = static_cast<std::uint8_t>((regs.f & ~(z80::kFlagC | z80::kFlagPV)) | carry |
-                                       kT.parity[regs.a]);
+    SetF(static_cast<std::uint8_t>((regs.f & ~(z80::kFlagC | z80::kFlagPV)) | carry |
+                                       kT.parity[regs.a]));
   }
 
   // ---- unprefixed opcodes, also under DD/FD ----------------------------------------
@@ -451,7 +470,7 @@ class Z80Core {
           const auto d = static_cast<std::int8_t>(Fetch());
           if (--regs.b) {
             Internal(static_cast<std::uint16_t>(regs.pc - 1), 5);
-            regs.pc = static_cast<std::uint16_t>(regs.pc + d);
+            regs.pc = regs.memptr = static_cast<std::uint16_t>(regs.pc + d);
             Tick(13);
           } else {
             Tick(8);
@@ -460,7 +479,7 @@ class Z80Core {
           const auto d = static_cast<std::int8_t>(Fetch());
           if (y == 3 || Condition(y - 4)) {
             Internal(static_cast<std::uint16_t>(regs.pc - 1), 5);
-            regs.pc = static_cast<std::uint16_t>(regs.pc + d);
+            regs.pc = regs.memptr = static_cast<std::uint16_t>(regs.pc + d);
             Tick(12);
           } else {
             Tick(7);
@@ -472,6 +491,7 @@ class Z80Core {
           Tick(10);
         } else {
           Internal(IR(), 7);
+          regs.memptr = static_cast<std::uint16_t>(Index<X>() + 1);
           SetIndex<X>(Add16(Index<X>(), RP<p, X>()));
           Tick(11);
         }
@@ -480,23 +500,29 @@ class Z80Core {
           const std::uint16_t address = RP<p, kHL>();
           if constexpr (q == 0) {
             Write(address, regs.a);
+            regs.memptr = static_cast<std::uint16_t>(regs.a << 8 | ((address + 1) & 0xFF));
           } else {
             regs.a = Read(address);
+            regs.memptr = static_cast<std::uint16_t>(address + 1);
           }
           Tick(7);
         } else {
           const std::uint16_t address = Fetch16();
           if constexpr (y == 4) {
             Write16(address, Index<X>());
+            regs.memptr = static_cast<std::uint16_t>(address + 1);
             Tick(16);
           } else if constexpr (y == 5) {
             SetIndex<X>(Read16(address));
+            regs.memptr = static_cast<std::uint16_t>(address + 1);
             Tick(16);
           } else if constexpr (y == 6) {
             Write(address, regs.a);
+            regs.memptr = static_cast<std::uint16_t>(regs.a << 8 | ((address + 1) & 0xFF));
             Tick(13);
           } else {
             regs.a = Read(address);
+            regs.memptr = static_cast<std::uint16_t>(address + 1);
             Tick(13);
           }
         }
@@ -519,7 +545,10 @@ class Z80Core {
       } else if constexpr (z == 6) {  // LD r,n
         if constexpr (y == 6) {  // LD (ii+d),n fetches n before its 2 adding T-states
           std::uint16_t address = regs.HL();
-          if constexpr (indexed) address = static_cast<std::uint16_t>(Index<X>() + static_cast<std::int8_t>(Fetch()));
+          if constexpr (indexed) {
+            address = static_cast<std::uint16_t>(Index<X>() + static_cast<std::int8_t>(Fetch()));
+            regs.memptr = address;
+          }
           const std::uint8_t n = Fetch();
           if constexpr (indexed) Internal(static_cast<std::uint16_t>(regs.pc - 1), 2);
           Write(address, n);
@@ -535,18 +564,16 @@ class Z80Core {
           Daa();
         } else if constexpr (y == 5) {  // CPL
           regs.a = static_cast<std::uint8_t>(~regs.a);
-          regs.f = static_cast<std::uint8_t>(
+          SetF(static_cast<std::uint8_t>(
               (regs.f & (z80::kFlagS | z80::kFlagZ | z80::kFlagPV | z80::kFlagC)) |
-              (regs.a & z80::kFlags35) | z80::kFlagH | z80::kFlagN);
+              (regs.a & z80::kFlags35) | z80::kFlagH | z80::kFlagN));
         } else if constexpr (y == 6) {  // SCF
-          regs.f = static_cast<std::uint8_t>(
-              (regs.f & (z80::kFlagS | z80::kFlagZ | z80::kFlagPV)) |
-              (regs.a & z80::kFlags35) | z80::kFlagC);
+          SetF(static_cast<std::uint8_t>(
+              (regs.f & (z80::kFlagS | z80::kFlagZ | z80::kFlagPV)) | ScfCcfBits35() | z80::kFlagC));
         } else {  // CCF
-          regs.f = static_cast<std::uint8_t>(
-              (regs.f & (z80::kFlagS | z80::kFlagZ | z80::kFlagPV)) |
-              (regs.a & z80::kFlags35) |
-              ((regs.f & z80::kFlagC) ? z80::kFlagH : z80::kFlagC));
+          SetF(static_cast<std::uint8_t>(
+              (regs.f & (z80::kFlagS | z80::kFlagZ | z80::kFlagPV)) | ScfCcfBits35() |
+              ((regs.f & z80::kFlagC) ? z80::kFlagH : z80::kFlagC)));
         }
         Tick(4);
       }
@@ -554,7 +581,7 @@ class Z80Core {
       if constexpr (z == 0) {  // RET cc
         Internal(IR(), 1);
         if (Condition(y)) {
-          regs.pc = Pop();
+          regs.pc = regs.memptr = Pop();
           Tick(11);
         } else {
           Tick(5);
@@ -564,7 +591,7 @@ class Z80Core {
           SetRP2<p, X>(Pop());
           Tick(10);
         } else if constexpr (p == 0) {  // RET
-          regs.pc = Pop();
+          regs.pc = regs.memptr = Pop();
           Tick(10);
         } else if constexpr (p == 1) {  // EXX
           const std::uint16_t bc = regs.BC(), de = regs.DE(), hl = regs.HL();
@@ -585,11 +612,12 @@ class Z80Core {
         }
       } else if constexpr (z == 2) {  // JP cc,nn
         const std::uint16_t target = Fetch16();
+        regs.memptr = target;
         if (Condition(y)) regs.pc = target;
         Tick(10);
       } else if constexpr (z == 3) {
         if constexpr (y == 0) {  // JP nn
-          regs.pc = Fetch16();
+          regs.pc = regs.memptr = Fetch16();
           Tick(10);
         } else if constexpr (y == 1) {
           if constexpr (indexed) ExecIndexedCB(Index<X>());
@@ -597,9 +625,11 @@ class Z80Core {
         } else if constexpr (y == 2) {  // OUT (n),A
           const std::uint8_t n = Fetch();
           Out(static_cast<std::uint16_t>(regs.a << 8 | n), regs.a);
+          regs.memptr = static_cast<std::uint16_t>(regs.a << 8 | ((n + 1) & 0xFF));
           Tick(11);
         } else if constexpr (y == 3) {  // IN A,(n)
           const auto port = static_cast<std::uint16_t>(regs.a << 8 | Fetch());
+          regs.memptr = static_cast<std::uint16_t>(port + 1);
           regs.a = In(port);
           Tick(11);
         } else if constexpr (y == 4) {  // EX (SP),HL: read low, high; write high, low
@@ -610,6 +640,7 @@ class Z80Core {
           Write(regs.sp, static_cast<std::uint8_t>(Index<X>()));
           Internal(regs.sp, 2);
           SetIndex<X>(v);
+          regs.memptr = v;
           Tick(19);
         } else if constexpr (y == 5) {  // EX DE,HL (never the index)
           const std::uint16_t de = regs.DE();
@@ -625,6 +656,7 @@ class Z80Core {
         }
       } else if constexpr (z == 4) {  // CALL cc,nn
         const std::uint16_t target = Fetch16();
+        regs.memptr = target;
         if (Condition(y)) {
           Internal(static_cast<std::uint16_t>(regs.pc - 1), 1);
           Push(regs.pc);
@@ -640,6 +672,7 @@ class Z80Core {
           Tick(11);
         } else if constexpr (p == 0) {  // CALL nn
           const std::uint16_t target = Fetch16();
+          regs.memptr = target;
           Internal(static_cast<std::uint16_t>(regs.pc - 1), 1);
           Push(regs.pc);
           regs.pc = target;
@@ -655,7 +688,7 @@ class Z80Core {
       } else {  // RST
         Internal(IR(), 1);
         Push(regs.pc);
-        regs.pc = static_cast<std::uint16_t>(y * 8);
+        regs.pc = regs.memptr = static_cast<std::uint16_t>(y * 8);
         Tick(11);
       }
     }
@@ -707,8 +740,8 @@ class Z80Core {
       const std::uint16_t address = regs.HL();
       const std::uint8_t v = Read(address);
       Internal(address, 1);
-      if (x == 1) {
-        Bit(y, v, v);
+      if (x == 1) {  // bits 3 and 5 from the high byte of MEMPTR
+        Bit(y, v, static_cast<std::uint8_t>(regs.memptr >> 8));
         Tick(12);
         return;
       }
@@ -734,13 +767,14 @@ class Z80Core {
   void ExecIndexedCB(std::uint16_t index) {
     const auto d = static_cast<std::int8_t>(Fetch());
     const auto address = static_cast<std::uint16_t>(index + d);
+    regs.memptr = address;
     const std::uint8_t op = Fetch();
     Internal(static_cast<std::uint16_t>(regs.pc - 1), 2);
     const int x = op >> 6, y = (op >> 3) & 7, z = op & 7;
     const std::uint8_t v = Read(address);
     Internal(address, 1);
     if (x == 1) {
-      Bit(y, v, static_cast<std::uint8_t>(address >> 8));
+      Bit(y, v, static_cast<std::uint8_t>(regs.memptr >> 8));
       Tick(16);
       return;
     }
@@ -760,7 +794,8 @@ class Z80Core {
         case 0: {  // IN r,(C); ED 70 only sets the flags
           const std::uint16_t port = regs.BC();
           const std::uint8_t v = In(port);
-          regs.f = (regs.f & z80::kFlagC) | kT.sz53p[v];
+          regs.memptr = static_cast<std::uint16_t>(port + 1);
+          SetF((regs.f & z80::kFlagC) | kT.sz53p[v]);
           if (y != 6) regs.*kRegs[y] = v;
           Tick(12);
           return;
@@ -768,11 +803,13 @@ class Z80Core {
         case 1: {  // OUT (C),r; ED 71 outputs 0
           const std::uint16_t port = regs.BC();
           Out(port, y == 6 ? 0 : regs.*kRegs[y]);
+          regs.memptr = static_cast<std::uint16_t>(port + 1);
           Tick(12);
           return;
         }
         case 2:
           Internal(IR(), 7);
+          regs.memptr = static_cast<std::uint16_t>(regs.HL() + 1);
           if (q == 0) Sbc16(RuntimeRP(p));
           else Adc16(RuntimeRP(p));
           Tick(15);
@@ -781,6 +818,7 @@ class Z80Core {
           const std::uint16_t address = Fetch16();
           if (q == 0) Write16(address, RuntimeRP(p));
           else SetRuntimeRP(p, Read16(address));
+          regs.memptr = static_cast<std::uint16_t>(address + 1);
           Tick(20);
           return;
         }
@@ -793,7 +831,7 @@ class Z80Core {
         }
         case 5:  // RETN and RETI
           regs.iff1 = regs.iff2;
-          regs.pc = Pop();
+          regs.pc = regs.memptr = Pop();
           Tick(14);
           return;
         case 6: {
@@ -822,8 +860,8 @@ class Z80Core {
       case 2:
       case 3:  // LD A,I and LD A,R: P/V shows IFF2
         regs.a = y == 2 ? regs.i : regs.R();
-        regs.f = static_cast<std::uint8_t>((regs.f & z80::kFlagC) | kT.sz53[regs.a] |
-                                           (regs.iff2 ? z80::kFlagPV : 0));
+        SetF(static_cast<std::uint8_t>((regs.f & z80::kFlagC) | kT.sz53[regs.a] |
+                                           (regs.iff2 ? z80::kFlagPV : 0)));
         Tick(9);
         return;
       case 4:
@@ -840,7 +878,8 @@ class Z80Core {
           regs.a = static_cast<std::uint8_t>((regs.a & 0xF0) | (v >> 4));
         }
         Write(hl, stored);
-        regs.f = (regs.f & z80::kFlagC) | kT.sz53p[regs.a];
+        regs.memptr = static_cast<std::uint16_t>(hl + 1);
+        SetF((regs.f & z80::kFlagC) | kT.sz53p[regs.a]);
         Tick(18);
         return;
       }
@@ -859,6 +898,7 @@ class Z80Core {
     const std::uint16_t hl = regs.HL();
     bool again = false;
     std::uint16_t busAddress = hl;
+    std::uint8_t ioByte = 0;
     switch (z) {
       case 0: {
         const std::uint8_t v = Read(hl);
@@ -869,9 +909,9 @@ class Z80Core {
         regs.SetDE(static_cast<std::uint16_t>(regs.DE() + step));
         regs.SetBC(static_cast<std::uint16_t>(regs.BC() - 1));
         const std::uint8_t n = static_cast<std::uint8_t>(v + regs.a);
-        regs.f = static_cast<std::uint8_t>(
+        SetF(static_cast<std::uint8_t>(
             (regs.f & (z80::kFlagS | z80::kFlagZ | z80::kFlagC)) |
-            (regs.BC() ? z80::kFlagPV : 0) | (n & z80::kFlag3) | ((n & 0x02) ? z80::kFlag5 : 0));
+            (regs.BC() ? z80::kFlagPV : 0) | (n & z80::kFlag3) | ((n & 0x02) ? z80::kFlag5 : 0)));
         again = repeat && regs.BC() != 0;
         break;
       }
@@ -880,12 +920,13 @@ class Z80Core {
         Internal(hl, 5);
         const std::uint8_t carry = regs.f & z80::kFlagC;
         const std::uint8_t r = Sub8Flags(v, 0, false);
+        regs.memptr = static_cast<std::uint16_t>(regs.memptr + step);
         regs.SetHL(static_cast<std::uint16_t>(hl + step));
         regs.SetBC(static_cast<std::uint16_t>(regs.BC() - 1));
         const auto n = static_cast<std::uint8_t>(r - ((regs.f & z80::kFlagH) ? 1 : 0));
-        regs.f = static_cast<std::uint8_t>(
+        SetF(static_cast<std::uint8_t>(
             (regs.f & (z80::kFlagS | z80::kFlagZ | z80::kFlagH)) | z80::kFlagN | carry |
-            (regs.BC() ? z80::kFlagPV : 0) | (n & z80::kFlag3) | ((n & 0x02) ? z80::kFlag5 : 0));
+            (regs.BC() ? z80::kFlagPV : 0) | (n & z80::kFlag3) | ((n & 0x02) ? z80::kFlag5 : 0)));
         again = repeat && regs.BC() != 0 && r != 0;
         break;
       }
@@ -893,6 +934,8 @@ class Z80Core {
         Internal(IR(), 1);
         const std::uint16_t port = regs.BC();
         const std::uint8_t v = In(port);
+        ioByte = v;
+        regs.memptr = static_cast<std::uint16_t>(port + step);
         Write(hl, v);
         --regs.b;
         regs.SetHL(static_cast<std::uint16_t>(hl + step));
@@ -906,6 +949,8 @@ class Z80Core {
         --regs.b;
         busAddress = regs.BC();
         Out(busAddress, v);
+        ioByte = v;
+        regs.memptr = static_cast<std::uint16_t>(busAddress + step);
         regs.SetHL(static_cast<std::uint16_t>(hl + step));
         BlockIOFlags(v, regs.l);
         again = repeat && regs.b != 0;
@@ -915,17 +960,44 @@ class Z80Core {
     if (again) {
       Internal(busAddress, 5);
       regs.pc -= 2;
+      regs.memptr = static_cast<std::uint16_t>(regs.pc + 1);
+      RepeatFlags(z, ioByte);
       Tick(21);
     } else {
       Tick(16);
     }
   }
 
+  // On an iteration that repeats, the processor moves PC back through the flag logic:
+  // bits 3 and 5 come from the high byte of PC. The input and output forms also rework
+  // P/V and H from B and the byte moved.
+  void RepeatFlags(int z, std::uint8_t ioByte) {
+    std::uint8_t f = static_cast<std::uint8_t>((regs.f & ~z80::kFlags35) | ((regs.pc >> 8) & z80::kFlags35));
+    if (z >= 2) {
+      auto flipWhenOdd = [&f](unsigned bits) {
+        if (!kT.parity[bits & 7]) f ^= z80::kFlagPV;
+      };
+      if (f & z80::kFlagC) {
+        f &= static_cast<std::uint8_t>(~z80::kFlagH);
+        if (ioByte & 0x80) {
+          flipWhenOdd(static_cast<unsigned>(regs.b - 1));
+          if ((regs.b & 0x0F) == 0x00) f |= z80::kFlagH;
+        } else {
+          flipWhenOdd(static_cast<unsigned>(regs.b + 1));
+          if ((regs.b & 0x0F) == 0x0F) f |= z80::kFlagH;
+        }
+      } else {
+        flipWhenOdd(regs.b);
+      }
+    }
+    SetF(f);
+  }
+
   void BlockIOFlags(std::uint8_t v, unsigned addend) {
     const unsigned k = v + addend;
-    regs.f = static_cast<std::uint8_t>(((v & 0x80) ? z80::kFlagN : 0) |
+    SetF(static_cast<std::uint8_t>(((v & 0x80) ? z80::kFlagN : 0) |
                                        (k > 0xFF ? (z80::kFlagH | z80::kFlagC) : 0) |
-                                       kT.parity[(k & 7) ^ regs.b] | kT.sz53[regs.b]);
+                                       kT.parity[(k & 7) ^ regs.b] | kT.sz53[regs.b]));
   }
 };
 

@@ -17,6 +17,11 @@ struct Z80Registers {
   bool iff1 = false, iff2 = false;
   bool halted = false;        // PC stays on the HALT until an interrupt
   std::int32_t countdown = 0; // T-states left before the next frame end
+  // Hidden state that shows only in flag bits 3 and 5: the internal address register
+  // (MEMPTR), which BIT n,(HL) reveals, and Q, the flags the last instruction computed
+  // (0 when it left them alone), which SCF and CCF reveal.
+  std::uint16_t memptr = 0;
+  std::uint8_t q = 0;
 
   std::uint16_t AF() const { return static_cast<std::uint16_t>(a << 8 | f); }
   std::uint16_t BC() const { return static_cast<std::uint16_t>(b << 8 | c); }

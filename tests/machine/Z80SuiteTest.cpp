@@ -140,6 +140,18 @@ void Load(testing::BasicFlatMachine<Timing>& m, const SuiteCase& in) {
   r.iff1 = s.iff1; r.iff2 = s.iff2; r.im = static_cast<std::uint8_t>(s.im);
   r.halted = s.halted;
   r.countdown = s.tstates;
+  // The suite's states stand after an instruction that computed the flags.
+  r.q = r.f;
+}
+
+// The suite predates the internal address register: for BIT n,(HL) (CB 46 ... CB 7E) it
+// takes flag bits 3 and 5 from the tested value, where the processor takes them from
+// MEMPTR, which the suite's states do not hold. Those two bits are not compared there;
+// the MEMPTR tests cover them.
+bool IsBitOfHL(const std::string& name) {
+  if (name.size() < 4 || name.compare(0, 2, "cb") != 0) return false;
+  const unsigned op = static_cast<unsigned>(std::stoul(name.substr(2, 2), nullptr, 16));
+  return op >= 0x40 && op < 0x80 && (op & 7) == 6;
 }
 
 // Describes every way the machine's end state differs from the expected one.
@@ -151,7 +163,8 @@ std::string Differences(const testing::BasicFlatMachine<Timing>& m, const SuiteC
   auto check = [&](const char* what, unsigned got, unsigned wanted) {
     if (got != wanted) diff << " " << what << "=" << Hex(got) << " (want " << Hex(wanted) << ")";
   };
-  check("AF", r.AF(), e.af); check("BC", r.BC(), e.bc); check("DE", r.DE(), e.de);
+  const unsigned flagMask = IsBitOfHL(in.name) ? 0xFFD7 : 0xFFFF;
+  check("AF", r.AF() & flagMask, e.af & flagMask); check("BC", r.BC(), e.bc); check("DE", r.DE(), e.de);
   check("HL", r.HL(), e.hl); check("AF'", r.af2, e.af2); check("BC'", r.bc2, e.bc2);
   check("DE'", r.de2, e.de2); check("HL'", r.hl2, e.hl2); check("IX", r.IX(), e.ix);
   check("IY", r.IY(), e.iy); check("SP", r.sp, e.sp); check("PC", r.pc, e.pc);

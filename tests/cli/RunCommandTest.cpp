@@ -1,0 +1,120 @@
+// "run": a tape is loaded by the ROM and run; damaged tapes and tapes the ROM rejects are
+// reported as such.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "cli/Cli.h"
+
+namespace trillix::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// A .tap block: length, flag, data, checksum.
+void AppendBlock(Bytes& tape, std::uint8_t flag, const Bytes& data, std::uint8_t checksumError = 0) {
+  const std::size_t length = data.size() + 2;
+  tape.push_back(static_cast<std::uint8_t>(length));
+  tape.push_back(static_cast<std::uint8_t>(length >> 8));
+  std::uint8_t sum = flag;
+  tape.push_back(flag);
+  for (std::uint8_t b : data) {
+    tape.push_back(b);
+    sum ^= b;
+  }
+  tape.push_back(sum ^ checksumError);
+}
+
+// 10 BEEP 1,0 saved to start at line 10.
+Bytes BeepProgram(std::uint8_t checksumError = 0) {
+  const Bytes line = {0xD7, '1', 0x0E, 0, 0, 1, 0, 0, ',', '0', 0x0E, 0, 0, 0, 0, 0, 0x0D};
+  Bytes program = {0x00, 0x0A, static_cast<std::uint8_t>(line.size()), 0x00};
+  program.insert(program.end(), line.begin(), line.end());
+  Bytes header = {0x00, 'b', 'e', 'e', 'p', ' ', ' ', ' ', ' ', ' ', ' '};
+  for (unsigned v : {static_cast<unsigned>(program.size()), 10u, static_cast<unsigned>(program.size())}) {
+    header.push_back(static_cast<std::uint8_t>(v));
+    header.push_back(static_cast<std::uint8_t>(v >> 8));
+  }
+  Bytes tape;
+  AppendBlock(tape, 0x00, header);
+  AppendBlock(tape, 0xFF, program, checksumError);
+  return tape;
+}
+
+class RunCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("trillix-cli-run-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  fs::path Tape(const Bytes& bytes) {
+    const fs::path path = dir / "program.tap";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+  static std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path dir;
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+TEST_F(RunCommand, LoadsRunsAndWritesSoundAndScreen) {
+  const fs::path wav = dir / "out.wav", png = dir / "screen.png";
+  ASSERT_EQ(cli::Run({"run", Tape(BeepProgram()).string(), "--seconds", "3", "-o", wav.string(), "--screen", png.string()},
+                out, err),
+            0)
+      << err.str();
+  EXPECT_EQ(out.str(), "Loaded 2 tape block(s) and ran 3 seconds with 48k timing.\n");
+  const std::string sound = Read(wav);
+  // 3 seconds at 44100 Hz after the 44-byte header, the BEEP heard in the last second.
+  ASSERT_NEAR(static_cast<double>(sound.size()), 44 + 3 * 44100, 881);
+  EXPECT_NE(sound.find_first_not_of('\x80', sound.size() - 44100), std::string::npos);
+  const std::string picture = Read(png);
+  ASSERT_GT(picture.size(), 24u);
+  EXPECT_EQ(picture.substr(0, 8), "\x89PNG\r\n\x1A\n");
+  EXPECT_EQ(picture.substr(16, 8), std::string("\0\0\x01\x40\0\0\0\xF0", 8));  // 320 × 240
+}
+
+TEST_F(RunCommand, ReportsDamagedAndRejectedTapes) {
+  struct Case {
+    const char* name;
+    Bytes tape;
+    std::vector<std::string> options;
+    std::string message;
+  };
+  Bytes cut = BeepProgram();
+  cut.resize(cut.size() - 3);
+  const std::vector<Case> cases = {
+      {"cut short", cut, {}, "is not a usable tape: block 2 says it has 23 bytes but the tape ends after 20.\n"},
+      {"bad checksum", BeepProgram(0x55), {},
+       "The program stopped with the report \"R Tape loading error\" (block 2 fails its checksum).\n"},
+      {"too short a run to load anything", BeepProgram(), {"--seconds", "0.5"}, "Nothing was loaded in 0.5 seconds.\n"},
+  };
+  for (const Case& c : cases) {
+    err.str("");
+    std::vector<std::string> args = {"run", Tape(c.tape).string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    EXPECT_EQ(cli::Run(args, out, err), 1) << c.name;
+    EXPECT_TRUE(err.str().ends_with(c.message)) << c.name << ": " << err.str();
+  }
+  err.str("");
+  EXPECT_NE(cli::Run({"run", (dir / "missing.tap").string()}, out, err), 0);
+  EXPECT_EQ(err.str(), "Cannot read the tape file " + (dir / "missing.tap").string() + ".\n");
+  EXPECT_NE(cli::Run({"run", Tape(BeepProgram()).string(), "--timing", "128k"}, out, err), 0);
+}
+
+}  // namespace
+}  // namespace trillix::cli

@@ -1,0 +1,66 @@
+// Every engine's compiled tape, run on the emulated 48K from power-on: the ROM loads it
+// with LOAD "", its BASIC loader runs, and the player makes sound, wherever it was
+// compiled to, contended memory included.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "CompileTestSong.h"
+#include "TempDir.h"
+#include "compile/CompileSong.h"
+#include "engines/EngineTable.h"
+#include "machine/TapeRun.h"
+
+namespace trillix {
+namespace {
+
+std::vector<TapeBlock> Compile(const TSTSong& song, std::string_view engine, OutputKind kind, int address,
+                               const test::TempDir& dir) {
+  CompileOptions options;
+  options.EngineId = std::string(engine);
+  options.Kind = kind;
+  options.Address = address;
+  const auto path = dir / "song.tap";
+  const CompileOutcome outcome = CompileSong(song, options, path);
+  EXPECT_TRUE(outcome.Succeeded()) << outcome.Message;
+  return ParseTap(test::ReadFileBytes(path)).blocks;
+}
+
+// Samples away from silence in the last second of the run.
+std::size_t SoundInLastSecond(const TapeRunResult& run) {
+  const auto last = run.samples.end() - std::min<std::size_t>(run.samples.size(), 44100);
+  return static_cast<std::size_t>(std::count_if(last, run.samples.end(), [](std::uint8_t s) { return s != 128; }));
+}
+
+TEST(CompiledTapeRun, EveryEngineLoadsAndPlaysAtTheDefaultAddressAndInContendedMemory) {
+  const auto song = test::CompileTestSong();
+  test::TempDir dir;
+  for (const TEngine* engine : Engines()) {
+    for (const int address : {60000, 26000}) {
+      SCOPED_TRACE(std::string(engine->Id()) + " at " + std::to_string(address));
+      TapeRunOptions options;
+      options.seconds = 4;
+      const TapeRunResult run = RunTape(Compile(*song, engine->Id(), OutputKind::TapeWithLoader, address, dir), options);
+      EXPECT_EQ(run.blocksRead, 4u);  // BASIC header and program, code header and code
+      EXPECT_EQ(run.errorReport, 0xFF) << RomReportText(run.errorReport);
+      EXPECT_EQ(run.blockFailure, "");
+      EXPECT_FALSE(run.tapeRanOut);
+      EXPECT_GT(SoundInLastSecond(run), 1000u);
+    }
+  }
+}
+
+// LOAD "" looks for a program: a tape of code alone is skipped block by block until the
+// tape runs out, as on the real machine.
+TEST(CompiledTapeRun, ATapeWithoutBasicLoaderIsNotAProgram) {
+  const auto song = test::CompileTestSong();
+  test::TempDir dir;
+  TapeRunOptions options;
+  options.seconds = 3;
+  const TapeRunResult run = RunTape(Compile(*song, "TMB", OutputKind::TapeCodeOnly, 60000, dir), options);
+  EXPECT_TRUE(run.tapeRanOut);
+  EXPECT_EQ(SoundInLastSecond(run), 0u);
+}
+
+}  // namespace
+}  // namespace trillix
