@@ -21,7 +21,7 @@ QLabel* WarningLine(QWidget* parent, const char* name, const QString& text) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QLatin1String(name));
   label->setWordWrap(true);
-  label->setStyleSheet(QStringLiteral("color: #b00000;"));
+  label->setStyleSheet(QStringLiteral("color: #d83030;"));
   label->hide();
   return label;
 }

@@ -1,6 +1,5 @@
 #include "ui/frmCompileDlg.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -22,6 +21,8 @@
 namespace trillix::ui {
 namespace {
 
+// The engines as the dialog lists them: the six song engines by their index, then ROM Beep.
+constexpr int kCompileEngineCount = 7;
 constexpr std::array<std::string_view, kCompileEngineCount> kCompileEngineNames{
     "Special FX", "The Music Box", "The Music Studio", "Phaser1, Digital Drums", "Phaser1, Synth Drums",
     "Savage", "ROM Beep"};
@@ -66,13 +67,13 @@ const QString kKeypressHint = QStringLiteral(
     "Create a routine that plays the song, but returns if any key is pressed on the Spectrum keyboard");
 const QString kContinuousHint = QStringLiteral("Plays the song without interruption");
 
-}  // namespace
-
 std::string_view CompileEngineId(int listIndex) {
   if (listIndex == kRomBeepListIndex) return kRomBeepId;
   if (listIndex < 0 || listIndex >= kEngineCount) return kEngineIds[kEngineSFX];
   return kEngineIds[static_cast<std::size_t>(listIndex)];
 }
+
+}  // namespace
 
 TCompileDlg::TCompileDlg(const TSTSong& song, TUserPrompts& prompts, QWidget* parent)
     : QDialog(parent), song_(song), prompts_(prompts) {

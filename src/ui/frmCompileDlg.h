@@ -7,7 +7,6 @@
 
 #include "compile/CompileOptions.h"
 
-class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -21,10 +20,6 @@ class TSTSong;
 namespace trillix::ui {
 
 class TUserPrompts;
-
-// The engines as the dialog lists them, by index: the six song engines, then ROM Beep.
-inline constexpr int kCompileEngineCount = 7;
-std::string_view CompileEngineId(int listIndex);
 
 class TCompileDlg : public QDialog {
   Q_OBJECT

@@ -1,8 +1,6 @@
 #include "ui/frmExportWavDlg.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -207,22 +207,42 @@ class CompileDialogTest : public QObject {
 
   // The dialog writes what the command line writes for the same options.
   void WritesTheSameFilesAsTheCommandLine_data() {
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("playerChoice");  // the radio button of the player routine
+    QTest::addColumn<int>("vectorTableItem");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("saveTitleFilter");
     QTest::addColumn<QStringList>("cliOptions");
-    QTest::newRow("tape with loader") << 0 << "a.tap" << "Spectrum Tape Files (*.tap)|*.tap|All Files|*"
-                                      << QStringList{"--kind", "tap-loader"};
-    QTest::newRow("code block") << 1 << "a.tap" << "Spectrum Tape Files (*.tap)|*.tap|All Files|*"
-                                << QStringList{"--kind", "tap"};
-    QTest::newRow("binary") << 2 << "a.bin" << "Z80 Binary File (*.bin)|*.bin|All Files|*"
-                            << QStringList{"--kind", "bin"};
-    QTest::newRow("listing") << 3 << "a.asm" << "Assembly Listing (*.asm)|*.asm|All Files|*"
-                             << QStringList{"--kind", "asm"};
-    QTest::newRow("song data listing") << 6 << "a.asm" << "Assembly Listing (*.asm)|*.asm|All Files|*"
-                                       << QStringList{"--kind", "data-asm"};
+    const QString tape = QStringLiteral("Spectrum Tape Files (*.tap)|*.tap|All Files|*");
+    const QString binary = QStringLiteral("Z80 Binary File (*.bin)|*.bin|All Files|*");
+    const QString listing = QStringLiteral("Assembly Listing (*.asm)|*.asm|All Files|*");
+    const QStringList musicBox{"--engine", "TMB", "--player-mode", "note"};
+    QTest::newRow("tape with loader") << 1 << "optTMBAlwaysReturn" << 0 << 0 << "a.tap" << tape
+                                      << musicBox + QStringList{"--kind", "tap-loader"};
+    QTest::newRow("code block") << 1 << "optTMBAlwaysReturn" << 0 << 1 << "a.tap" << tape
+                                << musicBox + QStringList{"--kind", "tap"};
+    QTest::newRow("binary") << 1 << "optTMBAlwaysReturn" << 0 << 2 << "a.bin" << binary
+                            << musicBox + QStringList{"--kind", "bin"};
+    QTest::newRow("listing") << 1 << "optTMBAlwaysReturn" << 0 << 3 << "a.asm" << listing
+                             << musicBox + QStringList{"--kind", "asm"};
+    QTest::newRow("song data listing") << 1 << "optTMBAlwaysReturn" << 0 << 6 << "a.asm" << listing
+                                       << musicBox + QStringList{"--kind", "data-asm"};
+    QTest::newRow("Special FX, another vector table")
+        << 0 << "optSFXContinuous" << 2 << 0 << "a.tap" << tape
+        << QStringList{"--engine", "SFX", "--player-mode", "continuous", "--vector", "FD00", "--kind", "tap-loader"};
+    QTest::newRow("Phaser1 binary") << 3 << "optSFXContinuous" << 0 << 2 << "a.bin" << binary
+                                    << QStringList{"--engine", "P1D", "--player-mode", "continuous", "--kind", "bin"};
+    QTest::newRow("Savage, ROM vector table")
+        << 5 << "optSFXReturnKeypress" << 1 << 1 << "a.tap" << tape
+        << QStringList{"--engine", "SVG", "--player-mode", "key", "--vector", "3900", "--kind", "tap"};
+    QTest::newRow("ROM Beep") << 6 << "optTMBContinuous" << 0 << 0 << "a.tap" << tape
+                              << QStringList{"--engine", "RMB", "--player-mode", "continuous", "--kind", "tap-loader"};
   }
   void WritesTheSameFilesAsTheCommandLine() {
+    QFETCH(int, engine);
+    QFETCH(QString, playerChoice);
+    QFETCH(int, vectorTableItem);
     QFETCH(int, kind);
     QFETCH(QString, name);
     QFETCH(QString, saveTitleFilter);
@@ -239,8 +259,10 @@ class CompileDialogTest : public QObject {
     t.Choose("cboBorder", 2);
     t.Choose("cboOutputType", kind);
     t.Choose("cboTranspose", 15);
+    t.Choose("cboEngine", engine);
+    t.Choose("cboVectorTableLoc", vectorTableItem);
     t.Find<QRadioButton>("optReturnAtEnd")->setChecked(true);
-    t.Find<QRadioButton>("optTMBAlwaysReturn")->setChecked(true);
+    t.Find<QRadioButton>(playerChoice.toLatin1().constData())->setChecked(true);
     t.Prompts.FilesToSave = {fromDialog};
     t.ClickOK();
 
@@ -255,8 +277,7 @@ class CompileDialogTest : public QObject {
     QVERIFY(t.Prompts.Informations[0].startsWith("Song compilation complete.\r\n\r\nPlayer + song data: "));
 
     std::vector<std::string> args{"compile", songFile.toStdString(), "-o", fromCli.toStdString(),
-                                  "--engine", "TMB", "--address", "50000", "--border", "2", "--transpose",
-                                  "3", "--exit", "--player-mode", "note"};
+                                  "--address", "50000", "--border", "2", "--transpose", "3", "--exit"};
     for (const QString& option : cliOptions) args.push_back(option.toStdString());
     std::ostringstream out, err;
     QCOMPARE(cli::Run(args, out, err), 0);
