@@ -14,6 +14,7 @@
 #include <climits>
 
 #include "song/STSong.h"
+#include "ui/RegSettings.h"
 #include "ui/UserPrompts.h"
 
 namespace trillix::ui {
@@ -122,6 +123,7 @@ void TExportWavDlg::Start(const QString& target) {
   WavExportOptions options;
   options.loop = loop_->isChecked();
   options.seconds = options.loop ? ParseWavSeconds(seconds_->text().toStdString()) : 0;
+  options.timing = TRegSettings().PlaybackTiming();
 
   stop_ = ExportStop::None;
   done_ = 0;

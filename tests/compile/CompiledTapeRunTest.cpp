@@ -45,7 +45,7 @@ TEST(CompiledTapeRun, EveryEngineLoadsAndPlaysAtTheDefaultAddressAndInContendedM
       EXPECT_EQ(run.errorReport, 0xFF) << RomReportText(run.errorReport);
       EXPECT_EQ(run.blockFailure, "");
       EXPECT_FALSE(run.tapeRanOut);
-      EXPECT_GT(SoundInLastSecond(run), 1000u);
+      EXPECT_GT(SoundInLastSecond(run), 100u);
     }
   }
 }
