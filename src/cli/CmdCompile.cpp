@@ -53,15 +53,6 @@ std::string EngineList() {
   return list;
 }
 
-// The name of a song engine that has no compiler here yet, or nothing.
-std::optional<std::string_view> EngineWithoutPlayer(const std::string& id) {
-  if (FindEngine(id) != nullptr) return std::nullopt;
-  for (std::size_t i = 0; i < kEngineIds.size(); ++i) {
-    if (kEngineIds[i] == id) return kEngineNames[i];
-  }
-  return std::nullopt;
-}
-
 // "FE00", "0xFE00" or "$FE00"; nothing for text that is not four hexadecimal digits.
 std::optional<std::uint16_t> ParseVectorTable(std::string text) {
   text = Upper(text);
@@ -83,10 +74,6 @@ int RunCompile(const CompileArguments& args, std::ostream& out, std::ostream& er
   options.Transpose = args.transpose;
   options.LoopAtEnd = !args.exit;
   options.Mode = kPlayerModeNames.at(args.playerMode);
-  if (const auto name = EngineWithoutPlayer(options.EngineId)) {
-    return errors.Fail("there is no " + std::string(*name) + " player to compile " + args.song +
-                       " with yet; give --engine with one of " + EngineList());
-  }
 
   if (!args.kind.empty()) {
     options.Kind = kKindNames.at(args.kind);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandErrors.h"
 #include "import/ImportFile.h"
 #include "import/VtiiModule.h"
 #include "song/Cp1252.h"
@@ -40,6 +41,7 @@ int RunImportVt2(const ImportVt2Options& options, std::ostream& out, std::ostrea
     return 1;
   }
   for (const std::string& warning : result.Warnings) err << kPrefix << "warning: " << warning << '\n';
+  if (!OutputFolderExists(options.outputPath, CommandErrors("import-vt2", err))) return 1;
   if (!song->SaveToFile(options.outputPath)) {
     err << kPrefix << "cannot write " << options.outputPath << '\n';
     return 1;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/CommandErrors.h"
 #include "import/RipConvert.h"
 #include "import/SongRipper.h"
 #include "song/Cp1252.h"
@@ -83,6 +84,7 @@ int RunRip(const RipOptions& options, std::ostream& out, std::ostream& err) {
         << " cannot be converted\n";
     return 1;
   }
+  if (!OutputFolderExists(options.outputPath, CommandErrors("rip", err))) return 1;
   if (!song->SaveToFile(options.outputPath)) {
     err << kPrefix << "cannot write " << options.outputPath << '\n';
     return 1;

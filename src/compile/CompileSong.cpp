@@ -1,6 +1,11 @@
 #include "compile/CompileSong.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "assembler/Assemb.h"
 
 #include "compile/SourceFrame.h"
 #include "compile/ValidateSettings.h"
@@ -16,6 +21,15 @@ CompileOutcome Refused(std::string message) {
   outcome.Result = CompileOutcome::Status::Refused;
   outcome.Message = std::move(message);
   return outcome;
+}
+
+// The object's size, or nothing when it does not assemble (the output step reports that).
+std::optional<std::size_t> AssembledSize(const std::vector<std::string>& source) {
+  Assembler assembler;
+  auto object = std::make_unique<std::array<std::uint8_t, kObjectBufferSize>>();
+  const AssemblyResult result = assembler.AssembleToBuffer(source, *object);
+  if (!result.success) return std::nullopt;
+  return result.byteCount;
 }
 
 EngineOptions OptionsForEngine(const CompileOptions& options) {
@@ -57,7 +71,14 @@ CompileOutcome CompileSong(const TSTSong& song, const CompileOptions& options, c
   request.LoaderMode = static_cast<int>(traits.FixedLoaderMode.value_or(options.Mode));
   request.NextNoteOffset = engine.NextRowEntryOffset().value_or(0);
   request.VersionText = ProgramVersionText();
-  return WriteCompiledOutput(BuildCompileSource(song, options), request, target);
+  const std::vector<std::string> source = BuildCompileSource(song, options);
+  if (traits.ChecksVectorTableOverlap && !IsSongDataOnly(options.Kind)) {
+    if (const auto bytes = AssembledSize(source)) {
+      if (auto problem = CheckProgramClearOfVectorTable(options.Address, *bytes, options.VectorTable))
+        return Refused(std::move(*problem));
+    }
+  }
+  return WriteCompiledOutput(source, request, target);
 }
 
 }  // namespace trillix

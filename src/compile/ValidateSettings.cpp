@@ -52,6 +52,19 @@ std::optional<std::string> ValidateSettings(int layoutLength, const CompileOptio
   return std::nullopt;
 }
 
+std::optional<std::string> CheckProgramClearOfVectorTable(int address, std::size_t bytes, int table) {
+  constexpr long kRamStart = 0x4000;
+  constexpr long kTableBytes = 257;
+  constexpr long kInterruptJump = 0xFFF4;  // the JP there and the JR at 0xFFFF
+  const long end = address + static_cast<long>(bytes);
+  const bool intoTable = table >= kRamStart && address < table + kTableBytes && end > table;
+  if (!intoTable && end <= kInterruptJump) return std::nullopt;
+  return "The compiled player and song data (" + std::to_string(bytes) + " bytes from " +
+         std::to_string(address) + ") would reach into the interrupt vector table at " +
+         std::to_string(table) + " or into the bytes from 65524 on that the player uses." +
+         "\r\n\r\nChoose a lower compilation address or another interrupt vector table.";
+}
+
 std::optional<std::string> CheckOptionValues(const CompileOptions& options) {
   const TEngine* engine = FindEngine(options.EngineId);
   if (engine == nullptr || FindCompileTraits(options.EngineId) == nullptr) {

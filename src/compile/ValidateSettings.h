@@ -1,6 +1,7 @@
 #pragma once
 // Checks of the compile settings before anything is generated.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,12 @@ namespace trillix {
 // and its interrupt vector table would overlap. Returns the warning text of the first
 // check that fails.
 std::optional<std::string> ValidateSettings(int layoutLength, const CompileOptions& options);
+
+// For the same engines, once the program is assembled: the player fills the 257 bytes of
+// its vector table (when the table lies in RAM) and writes the interrupt jump into the
+// bytes from 65524 on. A program of `bytes` bytes at `address` that reaches into either
+// would be overwritten as it starts; returns the refusal text then.
+std::optional<std::string> CheckProgramClearOfVectorTable(int address, std::size_t bytes, int table);
 
 // Values that the dialog's lists cannot produce but other callers might: an unknown
 // engine, a border or transposition out of range, a player mode the engine does not

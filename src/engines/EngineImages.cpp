@@ -7,7 +7,9 @@
 
 #include "assembler/Assemb.h"
 #include "machine/Rom48.h"
+#include "engines/AboutTune.h"
 #include "engines/EngineTable.h"
+#include "song/STSong.h"
 
 namespace trillix {
 
@@ -30,10 +32,17 @@ std::vector<std::uint16_t> HookAddresses(const LabelTable& labels,
 }  // namespace
 
 bool BuildPlaybackImage(int imageIndex, BuiltEngineImage& out, std::vector<std::string>& errors) {
-  const TEngine* engine = EngineForImage(imageIndex);
-  if (!engine) return false;
   LineList source;
-  engine->EmitPlaybackSource(source);
+  PlaybackHookLabels hooks;
+  if (imageIndex == kAboutTuneImage) {
+    EmitAboutTuneSource(source);
+    hooks = AboutTuneHooks();
+  } else {
+    const TEngine* engine = EngineForImage(imageIndex);
+    if (!engine) return false;
+    engine->EmitPlaybackSource(source);
+    hooks = engine->PlaybackHooks();
+  }
 
   Assembler assembler;
   auto object = std::make_unique<std::array<std::uint8_t, kObjectBufferSize>>();
@@ -50,7 +59,6 @@ bool BuildPlaybackImage(int imageIndex, BuiltEngineImage& out, std::vector<std::
               out.image.memory.begin() + kPlayerAddress);
   out.labels = assembler.Labels();
 
-  const PlaybackHookLabels hooks = engine->PlaybackHooks();
   out.image.patternStartHooks = HookAddresses(out.labels, hooks.patternStart, errors);
   out.image.tickHooks = HookAddresses(out.labels, hooks.tick, errors);
   for (const auto& indexed : hooks.patternStartIfIx) {

@@ -400,6 +400,12 @@ void TPhaser1Engine::EmitSongData(LineList& lines, const TSTSong& song, const En
   for (const Phaser1Song::Pattern& pattern : data.patterns) EmitPatternText(lines, pattern);
 }
 
+std::optional<std::string> TPhaser1Engine::SongProblem(const TSTSong& song, const EngineOptions&) const {
+  if (song.LayoutLength <= kP1MaxPositions) return std::nullopt;
+  return "Phaser1 plays at most " + std::to_string(kP1MaxPositions) + " song positions; this song has " +
+         std::to_string(song.LayoutLength) + ".";
+}
+
 void TPhaser1Engine::EmitPlaybackSource(LineList& lines) const {
   lines.emplace_back("                ORG 32768");
   lines.emplace_back("BORDER_COL:     EQU  $0");

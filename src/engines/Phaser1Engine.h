@@ -24,6 +24,8 @@ class TPhaser1Engine : public TEngine {
   void EmitPlayer(LineList& lines, const EngineOptions& options) const override;
   void EmitTables(LineList& lines) const override;
   void EmitSongData(LineList& lines, const TSTSong& song, const EngineOptions& options) const override;
+  // More than 128 positions: the one-byte position counter would wrap before the end.
+  std::optional<std::string> SongProblem(const TSTSong& song, const EngineOptions& options) const override;
 
   void EmitPlaybackSource(LineList& lines) const override;
   PlaybackHookLabels PlaybackHooks() const override;

@@ -97,8 +97,8 @@ std::vector<Phaser1Item> BuildPhaser1Pattern(const TPattern& pattern, int transp
 
 Phaser1Song BuildPhaser1Song(const TSTSong& song, int transpose, bool merge) {
   Phaser1Song built;
-  built.loopStartTimesTwo = std::int64_t{song.LoopStart} * 2;
-  built.lengthTimesTwo = std::int64_t{song.LayoutLength} * 2;
+  built.loopStartTimesTwo = DataByte(std::int64_t{song.PlayedLoopStart()} * 2);
+  built.lengthTimesTwo = DataByte(std::int64_t{song.LayoutLength} * 2);
   const int highest = song.HighestInstrumentUsed();
   built.defaultInstrument = highest < 0;
   built.instruments = Phaser1Instruments(song, highest);
@@ -117,8 +117,8 @@ std::vector<std::uint8_t> Phaser1SongBytes(const Phaser1Song& song, std::uint16_
     bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
     bytes.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
   };
-  bytes.push_back(static_cast<std::uint8_t>(song.loopStartTimesTwo & 0xFF));
-  bytes.push_back(static_cast<std::uint8_t>(song.lengthTimesTwo & 0xFF));
+  bytes.push_back(song.loopStartTimesTwo);
+  bytes.push_back(song.lengthTimesTwo);
   word(static_cast<unsigned>(4 * song.instruments.size()));
   for (const Phaser1Instrument& instrument : song.instruments) {
     bytes.push_back(instrument.multiple);

@@ -39,9 +39,8 @@ struct Phaser1Instrument {
 };
 
 struct Phaser1Song {
-  // Full products, never overflowing: a damaged file may carry any loop start.
-  std::int64_t loopStartTimesTwo = 0;
-  std::int64_t lengthTimesTwo = 0;
+  std::uint8_t loopStartTimesTwo = 0;  // the played loop start (TSTSong::PlayedLoopStart)
+  std::uint8_t lengthTimesTwo = 0;     // 0 for 128 positions: the position byte wraps there too
   bool defaultInstrument = false;  // no row names an instrument: one fixed instrument
   std::vector<Phaser1Instrument> instruments;
   std::vector<std::uint8_t> positions;  // pattern number per song position

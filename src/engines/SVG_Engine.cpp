@@ -1,7 +1,5 @@
 #include "engines/SVG_Engine.h"
 
-#include <memory>
-
 #include "engines/EngineText.h"
 #include "engines/SavageSongData.h"
 #include "song/STSong.h"
@@ -36,10 +34,12 @@ std::string ItemLine(const SvgItem& item) {
   return {};
 }
 
-void EmitBlockEnds(LineList& lines, int channel, const SavageSong& data) {
-  const std::uint8_t end = channel < 2 ? data.channelEnd : data.drumEnd;
-  lines.push_back(end == 0xFF && channel < 2 ? "              DEFB  $FF   ; no song end loop"
-                                             : "              DEFB  " + Dec(end) + "  ; song end");
+// The end and loop lines of header block 0, 1 (channels) or 2 (drums).
+void EmitBlockEnds(LineList& lines, int block, const SavageSong& data) {
+  const bool channel = block < 2;
+  lines.push_back(channel && !data.loopAtEnd
+                      ? "              DEFB  $FF   ; no song end loop"
+                      : "              DEFB  " + Dec(channel ? data.channelEnd : data.drumEnd) + "  ; song end");
   lines.push_back("              DEFB  " + Dec(data.loop) + "  ; loop");
 }
 
@@ -234,15 +234,8 @@ void SVG_Engine::LoadSong(PlaybackTarget& target, const TSTSong& song, int start
 
 void SVG_Engine::LoadPattern(PlaybackTarget& target, const TPattern& pattern, const TSvgPatternFx& fx,
                              const TSTSong& song) const {
-  // A one-position song of the pattern followed by the fillers, with the song's
-  // ornaments up to the highest the pattern selects.
-  auto single = std::make_unique<TSTSong>();
-  single->Patterns[0] = pattern;
-  single->SvgFx[0] = fx;
-  single->SvgOrnaments = song.SvgOrnaments;
-  single->Layout[0] = 0;
-  single->LayoutLength = 1;
-  WriteSong(target, BuildSavageSong(*single, {false, true, 0}), true);
+  // The pattern as a song of one position, followed by the fillers.
+  WriteSong(target, BuildSavagePatternSong(pattern, fx, song), true);
   target.hookStartPosition = 0;
 }
 

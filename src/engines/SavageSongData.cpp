@@ -209,6 +209,21 @@ SavageSong BuildSavageSong(const TSTSong& song, const SavageBuild& build) {
   return out;
 }
 
+SavageSong BuildSavagePatternSong(const TPattern& pattern, const TSvgPatternFx& fx, const TSTSong& song) {
+  SavageSong out;
+  for (auto& positions : out.positions) positions = {0};
+  for (int channel = 1; channel <= 2; ++channel)
+    out.channels[channel - 1].push_back({0, SavageChannelStream(pattern, fx, channel, 0)});
+  out.drums.push_back({0, SavageDrumStream(pattern)});
+  out.channelEnd = out.drumEnd = 2;
+  int highest = 0;
+  for (int row = 1; row <= UsedRows(pattern); ++row)
+    for (int value : {fx.Orn1[row], fx.Orn2[row]})
+      if (value < svg::kOrnamentCount) highest = std::max(highest, value);
+  BuildOrnaments(song, highest, out);
+  return out;
+}
+
 std::optional<std::string> SavageSongProblem(const TSTSong& song, bool loopAtEnd) {
   const int limit = PositionLimit(loopAtEnd);
   if (song.LayoutLength > limit) {

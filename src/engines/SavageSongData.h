@@ -86,6 +86,9 @@ struct TSvgPatternFx;
 std::vector<SvgItem> SavageChannelStream(const TPattern& pattern, const TSvgPatternFx& fx, int channel,
                                          int transpose);
 std::vector<std::uint8_t> SavageDrumStream(const TPattern& pattern);
+// One pattern as a song of one position, with the song's ornaments up to the highest
+// the pattern selects.
+SavageSong BuildSavagePatternSong(const TPattern& pattern, const TSvgPatternFx& fx, const TSTSong& song);
 // The tempo byte of a pattern: frames per row, at least 1.
 std::uint8_t SavageTempoByte(std::int64_t tempo);
 

@@ -1,5 +1,6 @@
 #include "engines/SfxPlayer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engines/EngineText.h"
@@ -13,8 +14,9 @@ constexpr std::string_view kCredits[] = {
     "routine counts note lengths in frames and plays the drums from ROM bytes.",
 };
 
-// T-states of a pulse's fixed work (reload, the two outputs, the jump into the width
-// run); a pass without a pulse spends them waiting, so a pulse adds only its counts.
+// A pass without a pulse waits this long and jumps on (10 more): as long as a pulse's
+// fixed work (reload, the two outputs, the jump into the width run), so that a pulse
+// adds only its counts.
 constexpr int kPulseFixedTStates = 43;
 
 // What differs between the two channels' code.
@@ -51,7 +53,16 @@ void EmitWait(AsmWriter& asm_, int tstates) {
   for (; tstates > 0; tstates -= 7) asm_("LD A,0");
 }
 
-void EmitStart(AsmWriter& asm_) {
+// A player leaves on a key or fire, or at the end of a song that does not loop.
+bool Leaves(const PlayerVariant& variant) {
+  return variant.mode == PlayerMode::ExitOnKey || !variant.loopAtEnd;
+}
+
+void EmitStart(AsmWriter& asm_, bool leaves) {
+  if (!leaves) {
+    asm_.Label("START", "DI", "plays for ever: nothing to restore");
+    return;
+  }
   asm_.Label("START", "DI");
   asm_("EXX");
   asm_("PUSH HL", "BASIC's HL'");
@@ -111,7 +122,7 @@ void EmitPlayMusic(AsmWriter& asm_, const PlayerVariant& variant) {
     asm_("LD (NEXT_PATT_PTR),HL");
     asm_("LD (NEXT_PERC_PATT_PTR),DE");
   }
-  asm_("LD (SAVED_SP),SP");
+  if (Leaves(variant)) asm_("LD (SAVED_SP),SP");
   asm_("LD HL,PLAYER_ISR");
   asm_("LD ($FFF5),HL");
   asm_("LD A,BORDER_CLR");
@@ -157,7 +168,8 @@ void EmitListWalk(AsmWriter& asm_, std::string_view name, std::string_view point
   asm_.Label(found, "LD (" + std::string(pointer) + "),HL");
 }
 
-void EmitSetNextPatt(AsmWriter& asm_, bool loop) {
+void EmitSetNextPatt(AsmWriter& asm_, const PlayerVariant& variant) {
+  const bool loop = variant.loopAtEnd;
   asm_.Blank();
   asm_.Label("SET_NEXT_PATT", "PUSH DE", "the next song position");
   EmitListWalk(asm_, "NEXT_PATT", "NEXT_PATT_PTR", loop);
@@ -177,6 +189,7 @@ void EmitSetNextPatt(AsmWriter& asm_, bool loop) {
   asm_("LD (PERC_PTR),DE");
   asm_("RET");
 
+  if (!Leaves(variant)) return;
   asm_.Blank();
   asm_.Label("END_PLAYER", "DI", "back into START, which restores the caller's state");
   asm_("DEFB $31", "LD SP,nn");
@@ -286,12 +299,13 @@ void EmitChannelRead(AsmWriter& asm_, const Channel& c) {
   asm_.Label(c.Label("END"), "CALL SET_NEXT_PATT", "end of the part: the next position");
   asm_("JP CH1_READ", "channel 1 reads first");
   asm_.Label(c.Label("NOTE"), "PUSH HL");
-  asm_("LD HL,FREQ_TABLE");
+  asm_("LD HL,FREQ_TABLE", "HL += A in the same time wherever the table lies");
   asm_("ADD A,L");
   asm_("LD L,A");
-  asm_("JR NC," + c.Label("IN_PAGE"));
-  asm_("INC H");
-  asm_.Label(c.Label("IN_PAGE"), "LD A,(HL)", "the period in passes");
+  asm_("ADC A,H");
+  asm_("SUB L");
+  asm_("LD H,A");
+  asm_("LD A,(HL)", "the period in passes");
   asm_("LD (" + c.Label("PERIOD") + "),A");
   for (int i = 0; i < c.widthShift; ++i) asm_("SRL A");
   asm_("LD (" + c.Label("PULSE") + "),A");
@@ -442,9 +456,9 @@ void EmitDrums(AsmWriter& asm_) {
 void EmitPlayer(LineList& lines, const PlayerVariant& variant) {
   EmitHeaderBlock(lines, "Special FX Music Player Engine", kCredits);
   AsmWriter asm_(lines);
-  EmitStart(asm_);
+  EmitStart(asm_, Leaves(variant));
   EmitPlayMusic(asm_, variant);
-  EmitSetNextPatt(asm_, variant.loopAtEnd);
+  EmitSetNextPatt(asm_, variant);
   EmitMainLoop(asm_);
   EmitFrameUpdate(asm_);
   EmitChannelRead(asm_, kChannel1);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <memory>
 #include <optional>
 
 #include "import/TextLines.h"
@@ -263,15 +262,14 @@ VtiiImportResult ImportVtiiModule(std::string_view fileText, VtiiChannel exclude
                               " modules; only the first was imported.");
   }
 
-  auto imported = std::make_unique<TSTSong>();
-  imported->Title = SongText(parsed->Keys.Title, parsed->Text.Utf8);
-  imported->Author = SongText(parsed->Keys.Author, parsed->Text.Utf8);
-  imported->SetEngine(kEngineIds[kEngineP1D]);
-  ApplyPlayOrder(parsed->Keys.PlayOrder.value_or(""), *imported, result.Warnings);
+  // Nothing can fail from here on: the song is rewritten in place.
+  song.Clear();
+  song.Title = SongText(parsed->Keys.Title, parsed->Text.Utf8);
+  song.Author = SongText(parsed->Keys.Author, parsed->Text.Utf8);
+  song.SetEngine(kEngineIds[kEngineP1D]);
+  ApplyPlayOrder(parsed->Keys.PlayOrder.value_or(""), song, result.Warnings);
   const int speed = parsed->Keys.Speed ? ParseInteger(*parsed->Keys.Speed).value_or(kDefaultSpeed) : kDefaultSpeed;
-  ApplyPatterns(parsed->Text.Lines, excluded, VtiiSpeedTempo(speed), *imported, result.Warnings);
-
-  song = *imported;
+  ApplyPatterns(parsed->Text.Lines, excluded, VtiiSpeedTempo(speed), song, result.Warnings);
   result.Ok = true;
   return result;
 }

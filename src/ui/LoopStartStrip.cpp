@@ -15,6 +15,7 @@ constexpr int kStripHeight = 17;
 TLoopStartStrip::TLoopStartStrip(QTableView& layoutGrid, QWidget* parent)
     : QWidget(parent), grid_(layoutGrid) {
   setObjectName(QStringLiteral("pbxLoopStart"));
+  setToolTip(QStringLiteral("Loop start: where the song goes on after its last position. Drag the flag to move it."));
   setFixedHeight(kStripHeight);
   connect(grid_.horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
   connect(grid_.horizontalHeader(), &QHeaderView::sectionResized, this, [this] { update(); });

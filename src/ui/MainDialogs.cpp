@@ -30,8 +30,7 @@ Dialog& Reused(TSTMainWnd& window, Args&&... args) {
 }
 
 template <typename Handler>
-void Enable(TSTMainWnd& window, QAction* action, Handler handler) {
-  action->setEnabled(true);
+void Connect(TSTMainWnd& window, QAction* action, Handler handler) {
   QObject::connect(action, &QAction::triggered, &window, handler);
 }
 
@@ -63,7 +62,7 @@ void ShrinkCurrentPattern(TSTMainWnd& window, int factor) {
 }
 
 void ConnectPatternCommands(TSTMainWnd& window, const TMainActions& a) {
-  Enable(window, a.PatternCopy, [&window] {
+  Connect(window, a.PatternCopy, [&window] {
     auto& dialog = Reused<TCopyPatternDlg>(window, window.Song());
     dialog.Prepare(window.PatternNumber());
     if (dialog.exec() != QDialog::Accepted) return;
@@ -75,7 +74,7 @@ void ConnectPatternCommands(TSTMainWnd& window, const TMainActions& a) {
     });
     window.SetPatternNumber(destination);
   });
-  Enable(window, a.PatternTranspose, [&window] {
+  Connect(window, a.PatternTranspose, [&window] {
     auto& dialog = Reused<TTransposePatternDlg>(window, window.Song());
     dialog.Prepare(window.PatternNumber());
     if (dialog.exec() != QDialog::Accepted) return;
@@ -84,7 +83,7 @@ void ConnectPatternCommands(TSTMainWnd& window, const TMainActions& a) {
     window.CommitSongChange(QStringLiteral("Transpose Pattern"),
                             [=](TSTSong& song) { TransposePattern(song, pattern, shift); });
   });
-  Enable(window, a.PatternSwap, [&window] {
+  Connect(window, a.PatternSwap, [&window] {
     auto& dialog = Reused<TSwapChannelsDlg>(window);
     dialog.Prepare(window.PatternNumber());
     if (dialog.exec() != QDialog::Accepted) return;
@@ -92,7 +91,7 @@ void ConnectPatternCommands(TSTMainWnd& window, const TMainActions& a) {
     window.CommitSongChange(QStringLiteral("Swap Channel Data"),
                             [=](TSTSong& song) { SwapChannels(song, pattern); });
   });
-  Enable(window, a.PatternAppend, [&window] {
+  Connect(window, a.PatternAppend, [&window] {
     auto& dialog = Reused<TPatternAppendDlg>(window, window.Song());
     dialog.Prepare(window.PatternNumber());
     if (dialog.exec() != QDialog::Accepted) return;
@@ -102,21 +101,21 @@ void ConnectPatternCommands(TSTMainWnd& window, const TMainActions& a) {
                             [=](TSTSong& song) { AppendPattern(song, destination, appended); });
   });
   for (const auto& [action, factor] : {std::pair{a.PatternExpand2, 2}, std::pair{a.PatternExpand3, 3}}) {
-    Enable(window, action, [&window, factor = factor] { ExpandCurrentPattern(window, factor); });
+    Connect(window, action, [&window, factor = factor] { ExpandCurrentPattern(window, factor); });
   }
   for (const auto& [action, factor] : {std::pair{a.PatternShrink2, 2}, std::pair{a.PatternShrink3, 3}}) {
-    Enable(window, action, [&window, factor = factor] { ShrinkCurrentPattern(window, factor); });
+    Connect(window, action, [&window, factor = factor] { ShrinkCurrentPattern(window, factor); });
   }
 }
 
 void ConnectSongCommands(TSTMainWnd& window, const TMainActions& a) {
-  Enable(window, a.SongTranspose, [&window] {
+  Connect(window, a.SongTranspose, [&window] {
     auto& dialog = Reused<TTransposeSongDlg>(window, window.Song());
     if (dialog.exec() != QDialog::Accepted) return;
     const int shift = dialog.Shift();
     window.CommitSongChange(QStringLiteral("Transpose Song"), [=](TSTSong& song) { TransposeSong(song, shift); });
   });
-  Enable(window, a.SongAdjustTempo, [&window] {
+  Connect(window, a.SongAdjustTempo, [&window] {
     auto& dialog = Reused<TAdjustSongTempoDlg>(window, window.Song());
     if (dialog.exec() != QDialog::Accepted) return;
     const int shift = dialog.Shift();
@@ -126,18 +125,18 @@ void ConnectSongCommands(TSTMainWnd& window, const TMainActions& a) {
 }
 
 void ConnectTools(TSTMainWnd& window, const TMainActions& a) {
-  Enable(window, a.Compile, [&window] {
+  Connect(window, a.Compile, [&window] {
     window.Stop();
     auto& dialog = Reused<TCompileDlg>(window, window.Song(), window.Prompts());
     dialog.SelectSongEngine(window.Engine());
     dialog.exec();
   });
-  Enable(window, a.ExportWav, [&window] {
+  Connect(window, a.ExportWav, [&window] {
     window.Stop();
     Reused<TExportWavDlg>(window, window.Song(), window.Prompts()).exec();
   });
-  Enable(window, a.SongInfo, [&window] { Reused<TSongInfoDlg>(window, window.Song()).exec(); });
-  Enable(window, a.Options, [&window] {
+  Connect(window, a.SongInfo, [&window] { Reused<TSongInfoDlg>(window, window.Song()).exec(); });
+  Connect(window, a.Options, [&window] {
     if (Reused<TOptionsDlg>(window, window.Settings()).exec() != QDialog::Accepted) return;
     window.ApplyOptions();
   });
@@ -150,7 +149,7 @@ void ConnectMainDialogs(TSTMainWnd& window) {
   ConnectPatternCommands(window, a);
   ConnectSongCommands(window, a);
   ConnectTools(window, a);
-  Enable(window, a.About, [&window] {
+  Connect(window, a.About, [&window] {
     window.Stop();  // the tune and the song would share the sound device
     Reused<TAboutDlg>(window, window.Audio()).exec();
   });

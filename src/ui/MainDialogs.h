@@ -7,7 +7,7 @@ namespace trillix::ui {
 
 class TSTMainWnd;
 
-// Enables and connects the actions; the dialogs become children of the window.
+// Connects the actions; the dialogs become children of the window.
 void ConnectMainDialogs(TSTMainWnd& window);
 
 }  // namespace trillix::ui

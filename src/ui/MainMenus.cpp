@@ -173,15 +173,6 @@ TMainActions BuildMainMenus(QMainWindow& window) {
   a.ZoomReset = new QAction(QStringLiteral("Normal grid text"), &window);
   a.ZoomReset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
   window.addActions({a.ZoomIn, a.ZoomOut, a.ZoomReset});
-
-  // Their dialogs come with later work; until then the commands are visibly unavailable.
-  for (QAction* pending :
-       {a.ImportVortex, a.ImportRipper, a.PatternCopy,
-        a.PatternTranspose, a.PatternSwap, a.PatternAppend, a.PatternExpand2, a.PatternExpand3,
-        a.PatternShrink2, a.PatternShrink3, a.SongTranspose, a.SongAdjustTempo, a.Compile,
-        a.ExportWav, a.SongInfo, a.Options, a.About}) {
-    pending->setEnabled(false);
-  }
   return a;
 }
 

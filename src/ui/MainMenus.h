@@ -1,6 +1,7 @@
 #pragma once
 // The main window's menu bar and toolbar. The actions are created here; the window
-// connects them. Commands whose dialogs do not exist yet stay disabled.
+// connects them (the dialogs of the Edit and Tools menus and the about box through
+// MainDialogs, the imports through ImportCommands).
 
 #include <QList>
 

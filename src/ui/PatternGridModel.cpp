@@ -129,7 +129,21 @@ QVariant TPatternGridModel::data(const QModelIndex& index, int role) const {
   }
 }
 
+// What the drum column takes, for its caption's tooltip.
+QString DrumColumnHint(int engine) {
+  if (engine == kEngineSVG) return QStringLiteral("Drum: type 1 to 5; 0 or Delete clears it");
+  if (engine == kEngineMSD) {
+    return QStringLiteral("Drum: type 1 to 13 (a second digit makes 10 to 13); 0 or Delete clears it");
+  }
+  return QStringLiteral("Drum: type 1 to 9; 0 or Delete clears it");
+}
+
 QVariant TPatternGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && section >= 0 && section < columnCount() &&
+      Layout().Columns[static_cast<std::size_t>(section)].Field == TCellField::Drum &&
+      QLatin1String(Layout().Columns[static_cast<std::size_t>(section)].Header) != QLatin1String("N/A")) {
+    return DrumColumnHint(engine_);
+  }
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Horizontal) {
     if (section < 0 || section >= columnCount()) return {};

@@ -165,6 +165,7 @@ bool TSongSession::Save() {
   if (!WriteTo(fileName_)) return false;
   emit titleChanged(WindowTitle());
   SetModified(false);
+  emit saved();
   return true;
 }
 
@@ -180,6 +181,15 @@ bool TSongSession::SaveAs() {
   emit titleChanged(WindowTitle());
   SetModified(false);
   Remember(path);
+  emit saved();
+  return true;
+}
+
+bool TSongSession::RestoreRecovered(const QString& copy, const QString& originalPath) {
+  if (!LoadReplacing(copy, TSongReplaced::Restored)) return false;
+  fileName_ = originalPath;
+  SetModified(true);
+  emit titleChanged(WindowTitle());
   return true;
 }
 

@@ -17,7 +17,7 @@ class TMRUList;
 class TUserPrompts;
 
 // Why the document now holds a different song; the window refreshes accordingly.
-enum class TSongReplaced { New, Opened, OpenedRecent, CommandLine };
+enum class TSongReplaced { New, Opened, OpenedRecent, CommandLine, Restored };
 
 inline const QString kSongFileFilter =
     QStringLiteral("Trillix Song File (*.kxsong)|*.kxsong|All Files|*");
@@ -61,6 +61,10 @@ class TSongSession : public QObject {
   // Both return true when the song was written.
   bool Save();
   bool SaveAs();
+  // A recovery copy of unsaved changes to `originalPath` (empty: an untitled song) becomes
+  // the song being edited, modified and saved to originalPath by Save. False, with a
+  // warning and the song unchanged, when the copy cannot be read.
+  bool RestoreRecovered(const QString& copy, const QString& originalPath);
   // The song no longer belongs to its file (an imported song): the title says Untitled.
   void DetachFromFile();
 
@@ -71,6 +75,8 @@ class TSongSession : public QObject {
   void songReplaced(trillix::ui::TSongReplaced reason);
   void titleChanged(const QString& title);
   void recentFilesChanged();
+  // The song was written to its file.
+  void saved();
   void modifiedChanged(bool modified);
 
  private:

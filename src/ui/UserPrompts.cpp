@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace trillix::ui {
 namespace {
@@ -29,6 +30,19 @@ TAnswer TDialogPrompts::AskYesNoCancel(const QString& text) {
       QMessageBox::Cancel);
   if (button == QMessageBox::Yes) return TAnswer::Yes;
   if (button == QMessageBox::No) return TAnswer::No;
+  return TAnswer::Cancel;
+}
+
+TAnswer TDialogPrompts::AskRestoreDiscardLater(const QString& text) {
+  QMessageBox box(QMessageBox::Question, kAppTitle, text, QMessageBox::NoButton, parent_);
+  QPushButton* restore = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+  QPushButton* later = box.addButton(QStringLiteral("Decide Later"), QMessageBox::RejectRole);
+  box.setDefaultButton(later);
+  box.setEscapeButton(later);
+  box.exec();
+  if (box.clickedButton() == restore) return TAnswer::Yes;
+  if (box.clickedButton() == discard) return TAnswer::No;
   return TAnswer::Cancel;
 }
 

@@ -26,6 +26,9 @@ class TUserPrompts {
   virtual ~TUserPrompts() = default;
   // Yes/No/Cancel with a question icon; Cancel is the default button.
   virtual TAnswer AskYesNoCancel(const QString& text) = 0;
+  // The question about a recovery copy, with the buttons "Restore" (Yes), "Discard" (No)
+  // and "Decide Later" (Cancel, the default). Asked as AskYesNoCancel unless overridden.
+  virtual TAnswer AskRestoreDiscardLater(const QString& text) { return AskYesNoCancel(text); }
   // OK/Cancel with a question icon; true for OK.
   virtual bool AskOkCancel(const QString& text) = 0;
   virtual void Warn(const QString& text) = 0;
@@ -43,6 +46,7 @@ class TDialogPrompts : public TUserPrompts {
  public:
   explicit TDialogPrompts(QWidget* parent) : parent_(parent) {}
   TAnswer AskYesNoCancel(const QString& text) override;
+  TAnswer AskRestoreDiscardLater(const QString& text) override;
   bool AskOkCancel(const QString& text) override;
   void Warn(const QString& text) override;
   void WarnWithDetails(const QString& text, const QStringList& details) override;

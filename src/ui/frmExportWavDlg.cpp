@@ -151,6 +151,7 @@ void TExportWavDlg::ShowProgress() {
   if (stop_ != ExportStop::None) return;
   // A progress bar counts in int; long recordings are shown in coarser steps.
   const std::int64_t maximum = maximum_;
+  if (maximum <= 0) return;  // no frame recorded yet
   const std::int64_t scale = maximum / INT_MAX + 1;
   progress_->setMaximum(static_cast<int>(maximum / scale));
   progress_->setValue(static_cast<int>(done_ / scale));

@@ -1,5 +1,6 @@
 #include "ui/frmKeyLayoutWnd.h"
 
+#include <QAction>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
@@ -29,9 +30,9 @@ constexpr TKeyLine kLines[] = {
     {"[Shift]+[Ins] - Insert a new note only at the current location (shift other notes, but "
      "not effects, down).", "", false, false},
     {"[Del] - Delete the currently highlighted note.", "", false, false},
-    {"[Ctrl]+[Del] - Delete the currently hightlighted channel row (shift remaining notes and "
+    {"[Ctrl]+[Del] - Delete the currently highlighted channel row (shift remaining notes and "
      "effects up).", "", false, false},
-    {"[Shift]+[Del] - Delete the currently hightlighted note only (shift remaining notes up).",
+    {"[Shift]+[Del] - Delete the currently highlighted note only (shift remaining notes up).",
      "", false, false},
     {"[F5] - Play song", "", false, false},
     {"[F4] - Play current pattern", "", false, false},
@@ -56,10 +57,24 @@ TKeyLayoutWnd::TKeyLayoutWnd(QWidget* parent) : QWidget(parent, Qt::Tool) {
       bold.setBold(true);
       text->setFont(bold);
     }
-    grid->addWidget(text, row, 0);
-    if (*line.Note) grid->addWidget(new QLabel(QString::fromLatin1(line.Note), this), row, 1);
+    // A line with a note keeps to the first column, so the notes line up beside the key
+    // rows; any other line spans both.
+    if (*line.Note) {
+      grid->addWidget(text, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+      grid->addWidget(new QLabel(QString::fromLatin1(line.Note), this), row, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    } else {
+      grid->addWidget(text, row, 0, 1, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    }
     ++row;
   }
+  grid->setColumnStretch(1, 1);
+  setFocusPolicy(Qt::StrongFocus);
+  // Escape closes it, as it would a dialog.
+  auto* close = new QAction(this);
+  close->setShortcut(QKeySequence(Qt::Key_Escape));
+  close->setShortcutContext(Qt::WindowShortcut);
+  connect(close, &QAction::triggered, this, &QWidget::close);
+  addAction(close);
 }
 
 }  // namespace trillix::ui

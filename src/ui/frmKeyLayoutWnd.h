@@ -1,6 +1,7 @@
 #pragma once
 // The keyboard layout window: a tool window with fixed text about the note keys and the
-// other editing keys. It never blocks the main window.
+// other editing keys. It never blocks the main window; it takes the keyboard focus when
+// shown and closes with Escape.
 
 #include <QWidget>
 

@@ -6,17 +6,20 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <climits>
@@ -30,6 +33,7 @@
 #include "engines/EngineImages.h"
 #include "song/STSong.h"
 #include "ui/Cp1252.h"
+#include "ui/Phaser1InstrumentEditor.h"
 #include "ui/EngineLayouts.h"
 #include "ui/GridView.h"
 #include "ui/ImportCommands.h"
@@ -41,6 +45,7 @@
 #include "ui/PatternGridModel.h"
 #include "ui/PianoWidget.h"
 #include "ui/PlaybackControl.h"
+#include "ui/SongRecovery.h"
 #include "ui/RegSettings.h"
 #include "ui/SavageOrnamentEditor.h"
 #include "ui/SettingsStore.h"
@@ -112,6 +117,11 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   settings_ = std::make_unique<TRegSettings>();
   prompts_ = setup.Prompts ? std::move(setup.Prompts) : std::make_unique<TDialogPrompts>(this);
   session_ = std::make_unique<TSongSession>(*prompts_, *recentFiles_);
+  recovery_ = std::make_unique<TSongRecovery>(setup.RecoveryFolder);
+  auto* autosave = new QTimer(this);
+  autosave->setInterval(setup.AutosaveInterval);
+  connect(autosave, &QTimer::timeout, this, &TSTMainWnd::UpdateRecoveryCopy);
+  autosave->start();
   // Without a sound card the device stays silent and playback still keeps time; the
   // window says so once it is on the screen.
   audio_ = std::make_unique<AudioDevice>();
@@ -129,6 +139,12 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   panels_.PatternGrid->setModel(patternModel_.get());
   panels_.LayoutGrid->setModel(layoutModel_.get());
   keyLayout_ = new TKeyLayoutWnd(this);
+  instrumentEditor_ = new TPhaser1InstrumentEditor(
+      {[this]() -> const TSTSong& { return Song(); },
+       [this](const QString& text, const std::function<void(TSTSong&)>& change) { CommitSongChange(text, change); },
+       [this] { return Stopped(); }, preview_.get()},
+      panels_.Phaser1Editor);
+  panels_.Phaser1Editor->layout()->addWidget(instrumentEditor_);
   ornamentEditor_ = new TSavageOrnamentEditor(
       {[this]() -> const TSTSong& { return Song(); },
        [this](const QString& text, const std::function<void(TSTSong&)>& change) { CommitSongChange(text, change); },
@@ -176,6 +192,8 @@ void TSTMainWnd::ConnectActions() {
   connect(actions_.FileSave, &QAction::triggered, session, &TSongSession::Save);
   connect(actions_.FileSaveAs, &QAction::triggered, session, &TSongSession::SaveAs);
   connect(actions_.FileExit, &QAction::triggered, this, &QWidget::close);
+  // Saved changes need no copy any more.
+  connect(session, &TSongSession::saved, this, [this] { recovery_->Discard(); });
   connect(actions_.FileMenu, &QMenu::triggered, this, [session](QAction* item) {
     if (item->objectName().startsWith(QLatin1String("mnuMRU")) && item->data().isValid()) {
       session->OpenRecent(item->data().toString().trimmed());
@@ -213,7 +231,7 @@ void TSTMainWnd::ConnectEditing() {
   connect(actions_.EditCut, &QAction::triggered, this, &TSTMainWnd::Cut);
   connect(actions_.EditCopy, &QAction::triggered, this, &TSTMainWnd::Copy);
   connect(actions_.EditPaste, &QAction::triggered, this, &TSTMainWnd::Paste);
-  // The step names go into the menu ("Undo Type a note").
+  // The step names go into the menu ("Undo Paste").
   connect(&history, &QUndoStack::undoTextChanged, this, [this](const QString& step) {
     actions_.EditUndo->setText(step.isEmpty() ? QStringLiteral("&Undo") : QStringLiteral("&Undo %1").arg(step));
   });
@@ -299,6 +317,49 @@ void TSTMainWnd::FirstShow() {
   // Paste before any Copy pastes pattern 0 as the program found it.
   clipboard_.Copy(TPatternData{Song().Patterns[0], Song().SvgFx[0]}, engine_, std::nullopt);
   SetModified(false);
+  OfferRecovery();
+}
+
+// Copies of unsaved changes left by editors that ended without saving them (a crash, a
+// killed process, a power cut), newest first; the first one restored ends the offer.
+void TSTMainWnd::OfferRecovery() {
+  for (const TRecoveryEntry& entry : recovery_->Pending()) {
+    const QString song = entry.OriginalPath.isEmpty()
+                             ? QStringLiteral("an untitled song")
+                             : QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(entry.OriginalPath));
+    const QString question =
+        QStringLiteral("Trillix found changes to %1 that were not saved (kept on %2).\n\n"
+                       "Restore them? Discard deletes them; Decide Later keeps them for the next start.")
+            .arg(song, QLocale().toString(entry.SavedAt, QLocale::ShortFormat));
+    const TAnswer answer = prompts_->AskRestoreDiscardLater(question);
+    if (ending_) return;  // the question was cut short by a signal
+    switch (answer) {
+      case TAnswer::Yes:
+        if (!session_->RestoreRecovered(entry.SongFile, entry.OriginalPath)) break;
+        UpdateRecoveryCopy();  // this editor's own copy, before the old one goes
+        TSongRecovery::Remove(entry);
+        return;
+      case TAnswer::No:
+        TSongRecovery::Remove(entry);
+        break;
+      case TAnswer::Cancel:
+        break;
+    }
+  }
+}
+
+void TSTMainWnd::EndForSignal() {
+  ending_ = true;
+  Stop();
+  UpdateRecoveryCopy();
+}
+
+void TSTMainWnd::UpdateRecoveryCopy() {
+  if (Modified()) {
+    recovery_->Write(Song(), session_->FileName());
+  } else {
+    recovery_->Discard();
+  }
 }
 
 void TSTMainWnd::closeEvent(QCloseEvent* event) {
@@ -311,6 +372,7 @@ void TSTMainWnd::closeEvent(QCloseEvent* event) {
   stored->beginGroup(QLatin1String(kWindowGroup));
   stored->setValue(QLatin1String(kGeometryKey), saveGeometry());
   keyLayout_->close();
+  recovery_->Discard();  // the changes were saved or deliberately discarded
   event->accept();
 }
 
@@ -337,6 +399,7 @@ bool TSTMainWnd::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TSTMainWnd::OnSongReplaced(TSongReplaced reason) {
+  recovery_->Discard();  // the song it kept was saved or deliberately discarded
   SetPatternNumber(0);
   RefreshLayout();
   SelectEngine(Song().EngineIndex());
@@ -373,6 +436,7 @@ void TSTMainWnd::ShowEngine(int engine) {
 void TSTMainWnd::ShowEngineEditor(int engine) {
   const TEngineEditor editor = EngineLayout(engine).Editor;
   panels_.Phaser1Editor->setVisible(editor == TEngineEditor::Phaser1);
+  if (editor == TEngineEditor::Phaser1) instrumentEditor_->SelectInstrument(0);
   panels_.SavageEditor->setVisible(editor == TEngineEditor::Savage);
   if (editor == TEngineEditor::Savage) ornamentEditor_->Refresh();
 }
@@ -388,6 +452,8 @@ void TSTMainWnd::SetPatternNumber(int pattern) {
 }
 
 void TSTMainWnd::ShowPattern(int pattern) {
+  // In another pattern the next digit starts a new value.
+  if (pattern != patternModel_->Pattern()) editor_.SetCursor(editor_.Row(), editor_.Column());
   patternModel_->SetPattern(pattern);
   const TPattern& shown = Song().Patterns[static_cast<std::size_t>(pattern)];
   ShowText(*panels_.PatternName, FromCp1252(shown.Name));
@@ -448,6 +514,8 @@ void TSTMainWnd::ShowSongChange() {
   panels_.LoopStart->SetLoopStart(Song().LoopStart);
   ShowPattern(PatternNumber());
   if (panels_.SavageEditor->isVisible()) ornamentEditor_->Refresh();  // "Currently in use" may change
+  if (panels_.Phaser1Editor->isVisible()) instrumentEditor_->Refresh();
+  emit songChanged();
 }
 
 // After Undo or Redo: show the engine and a pattern the step changed.
@@ -753,7 +821,8 @@ bool TSTMainWnd::EngineCanPlay() {
 
 // While playing, the pattern grid selects whole rows, which shows the play row.
 void TSTMainWnd::EnterPlayDisplay() {
-  QPalette playing = panels_.PatternGrid->palette();
+  if (!editingPalette_) editingPalette_ = panels_.PatternGrid->palette();
+  QPalette playing = *editingPalette_;
   playing.setColor(QPalette::Highlight, kPlayRowColour);
   panels_.PatternGrid->setPalette(playing);
   panels_.PatternGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -789,9 +858,8 @@ void TSTMainWnd::FollowLayoutPosition(int position) {
 }
 
 void TSTMainWnd::RestoreEditingCursor() {
-  QPalette editing = panels_.PatternGrid->palette();
-  editing.setColor(QPalette::Highlight, palette().color(QPalette::Highlight));
-  panels_.PatternGrid->setPalette(editing);
+  if (editingPalette_) panels_.PatternGrid->setPalette(*editingPalette_);
+  editingPalette_.reset();
   panels_.Scope->Stop();
   status_->SetStopped();
   panels_.PatternGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -817,6 +885,8 @@ void TSTMainWnd::ShowKeyLayout() {
   keyLayout_->move(left, top);
   keyLayout_->show();
   keyLayout_->raise();
+  keyLayout_->activateWindow();
+  keyLayout_->setFocus();
 }
 
 void TSTMainWnd::OpenOnlineHelp() {

@@ -5,7 +5,9 @@
 // this class ties them to the song and follows playback.
 
 #include <QMainWindow>
+#include <QPalette>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,11 +35,13 @@ namespace trillix::ui {
 
 class TKeyLayoutWnd;
 class TMRUList;
+class TPhaser1InstrumentEditor;
 class TPatternGridModel;
 class TPlaybackControl;
 class TRegSettings;
 class TSavageOrnamentEditor;
 class TSongLayoutModel;
+class TSongRecovery;
 class TSongSession;
 class TStatusPanel;
 enum class TSongReplaced;
@@ -48,6 +52,10 @@ struct TMainWndSetup {
   // The command line after the program name; a first argument not starting with "-"
   // is a song to open.
   QStringList Arguments;
+  // Where recovery copies of unsaved songs go (empty: the user's data folder), and how
+  // often they are written while the song has unsaved changes.
+  QString RecoveryFolder;
+  std::chrono::milliseconds AutosaveInterval{std::chrono::minutes(1)};
 };
 
 class TSTMainWnd : public QMainWindow {
@@ -103,11 +111,25 @@ class TSTMainWnd : public QMainWindow {
 
   // The keyboard layout window (created with the main window, shown on request).
   TKeyLayoutWnd& KeyLayoutWindow() { return *keyLayout_; }
+  TPhaser1InstrumentEditor& InstrumentEditor() { return *instrumentEditor_; }
   void ShowKeyLayout();
   void OpenOnlineHelp();
   // Makes the grids' font larger (positive) or smaller; remembered in the settings.
   void ZoomGridsBy(int steps);
   int GridZoom() const { return gridZoom_; }
+
+  // Writes the recovery copy of the song while it has unsaved changes, and deletes it when
+  // it has none. The autosave timer calls this; so does the editor before it is ended by
+  // a signal.
+  void UpdateRecoveryCopy();
+  // The program is being ended by a signal: playback stops, unsaved changes go to the
+  // recovery copy, and no further questions are asked.
+  void EndForSignal();
+
+ signals:
+  // The song changed by an edit, an Undo or a Redo; the panels already show it. Engine
+  // editors refresh themselves on it.
+  void songChanged();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -151,6 +173,7 @@ class TSTMainWnd : public QMainWindow {
   void MovePlayRow(int row);
   void FollowLayoutPosition(int position);
   void RestoreEditingCursor();
+  void OfferRecovery();
   void ShowCursorInStatus();
   void ZoomGrids(int steps);
 
@@ -158,6 +181,7 @@ class TSTMainWnd : public QMainWindow {
   std::unique_ptr<TRegSettings> settings_;
   std::unique_ptr<TUserPrompts> prompts_;
   std::unique_ptr<TSongSession> session_;
+  std::unique_ptr<TSongRecovery> recovery_;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<TSpecEmu> previewEmu_;  // its engine is the one playback uses
   // Declared after the song and the device it plays: it is stopped before they go.
@@ -169,6 +193,7 @@ class TSTMainWnd : public QMainWindow {
   std::unique_ptr<TPatternGridModel> patternModel_;
   std::unique_ptr<TSongLayoutModel> layoutModel_;
   TKeyLayoutWnd* keyLayout_ = nullptr;
+  TPhaser1InstrumentEditor* instrumentEditor_ = nullptr;  // inside panels_.Phaser1Editor
   TSavageOrnamentEditor* ornamentEditor_ = nullptr;  // inside panels_.SavageEditor
   std::unique_ptr<TStatusPanel> status_;
   QStringList arguments_;
@@ -177,6 +202,7 @@ class TSTMainWnd : public QMainWindow {
   int engine_ = 0;
   int gridZoom_ = 0;  // points added to the grids' font
   bool shown_ = false;
+  bool ending_ = false;
   std::optional<TGridCell> savedCursor_;  // the editing cursor while playback runs
 
   TPatternEditor editor_;
@@ -185,6 +211,7 @@ class TSTMainWnd : public QMainWindow {
   TPatternClipboard clipboard_;
   std::unique_ptr<TSTSong> beforeEdit_;  // scratch: the song as it was before an edit
   std::optional<int> draggedLoopStart_;  // where the loop marker is being dragged to
+  std::optional<QPalette> editingPalette_;  // the pattern grid's colours while playback shows the play row
 };
 
 }  // namespace trillix::ui

@@ -81,6 +81,10 @@ TSongInfoDlg::TSongInfoDlg(const TSTSong& song, QWidget* parent) : QDialog(paren
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Caption(this, "lblSongProperties", QStringLiteral("Song Properties:"), properties_));
   layout->addWidget(properties_);
+  loopStartNote_ = new QLabel(this);
+  loopStartNote_->setObjectName(QStringLiteral("lblLoopStartNote"));
+  loopStartNote_->setWordWrap(true);
+  layout->addWidget(loopStartNote_);
   layout->addWidget(Caption(this, "lblCompiledLength", QStringLiteral("Compiled Song Length (including player):"),
                             lengths_));
   layout->addWidget(lengths_);
@@ -127,6 +131,8 @@ void TSongInfoDlg::ShowProperties() {
   SetRow(*properties_, 3, QStringLiteral("Lowest note in Channel 2"), text(figures.Channels[1].Lowest));
   SetRow(*properties_, 4, QStringLiteral("Highest note in Channel 1"), text(figures.Channels[0].Highest));
   SetRow(*properties_, 5, QStringLiteral("Highest note in Channel 2"), text(figures.Channels[1].Highest));
+  loopStartNote_->setText(text(figures.LoopStartNote));
+  loopStartNote_->setVisible(!figures.LoopStartNote.empty());
 }
 
 void TSongInfoDlg::ShowLengths(unsigned generation, const std::vector<CompiledLength>& lengths) {

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <thread>
 
+class QLabel;
 class QTableWidget;
 
 namespace trillix {
@@ -39,6 +40,7 @@ class TSongInfoDlg : public QDialog {
   const TSTSong& song_;
   QTableWidget* properties_ = nullptr;
   QTableWidget* lengths_ = nullptr;
+  QLabel* loopStartNote_ = nullptr;  // shown for a loop start outside the layout
   std::thread worker_;
   unsigned generation_ = 0;  // which show the worker's figures belong to
   bool busy_ = false;        // the busy cursor is up

@@ -177,7 +177,8 @@ void TSongRipperDlg::ShowFinds() {
   grdSongList_->setRowCount(std::max<int>(1, static_cast<int>(finds.size())));
   for (std::size_t row = 0; row < finds.size(); ++row) {
     const int r = static_cast<int>(row);
-    grdSongList_->setItem(r, 0, new QTableWidgetItem(QString::fromUtf8(RipKindName(finds[row].Kind).data())));
+    const std::string_view name = RipKindName(finds[row].Kind);
+    grdSongList_->setItem(r, 0, new QTableWidgetItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
     grdSongList_->setItem(r, 1, new QTableWidgetItem(QString::number(finds[row].Address)));
   }
   grdSongList_->setCurrentCell(0, 0);

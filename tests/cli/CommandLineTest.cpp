@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include "cli/Cli.h"
-#include "engines/EngineImages.h"
 #include "engines/EngineTable.h"
 #include "engines/VersionText.h"
 #include "song/STSong.h"
@@ -60,11 +59,16 @@ class CommandLineTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(CommandLineTest, VersionIsPrinted) {
+TEST_F(CommandLineTest, VersionAndTheEnginesOfCompile) {
   for (const char* flag : {"--version", "-V"}) {
     const Result r = RunCli({flag});
     EXPECT_EQ(r.status, 0) << flag;
     EXPECT_EQ(r.out, "trillix-cli " + ProgramVersionText() + "\n") << flag;
+  }
+  const Result help = RunCli({"compile", "--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const TEngine* engine : Engines()) {
+    EXPECT_THAT(help.out, HasSubstr(std::string(engine->Id()) + " (" + std::string(engine->Name()) + ")"));
   }
 }
 
@@ -120,34 +124,6 @@ TEST_F(CommandLineTest, FailuresNameTheCommandAndTheFile) {
     EXPECT_EQ(r.out, "");
   }
   EXPECT_FALSE(fs::exists(dir_ / "absent"));
-}
-
-// A song for an engine that has no player here yet is refused by name, not by a symptom.
-TEST_F(CommandLineTest, AnEngineWithoutAPlayerSaysSo) {
-  int checked = 0;
-  for (std::size_t i = 0; i < kEngineIds.size(); ++i) {
-    const std::string id(kEngineIds[i]), name(kEngineNames[i]);
-    SCOPED_TRACE(id);
-    TSTSong song;
-    song.SetEngine(id);
-    song.Patterns[0].Length = 2;
-    const std::string path = (dir_ / (id + ".kxsong")).string();
-    ASSERT_TRUE(song.SaveToFile(path));
-    if (FindEngine(id) == nullptr) {
-      ++checked;
-      const Result r = RunCli({"compile", path, "-o", (dir_ / "x.tap").string()});
-      EXPECT_EQ(r.status, 1);
-      EXPECT_THAT(r.err, StartsWith("trillix-cli compile: there is no " + name + " player to compile " + path));
-      EXPECT_THAT(r.err, HasSubstr("TMB (The Music Box)"));
-    }
-    if (PlaybackImage(static_cast<int>(i)) == nullptr) {
-      ++checked;
-      const Result r = RunCli({"render", path, "-o", (dir_ / "x.wav").string()});
-      EXPECT_EQ(r.status, 1);
-      EXPECT_THAT(r.err, StartsWith("trillix-cli render: " + path + ": the " + name + " player is not available"));
-    }
-  }
-  if (checked == 0) GTEST_SKIP() << "every engine has its player";
 }
 
 }  // namespace

@@ -43,6 +43,20 @@ std::string ZeroBytes(int count) {
   return line;
 }
 
+// A Special FX program that would run into the vector table it fills is refused before
+// any file is written; the same program with the table in ROM compiles.
+TEST(CompileSong, SpecialFxProgramMustEndBelowItsVectorTable) {
+  const auto song = std::make_unique<TSTSong>();  // one empty pattern: about 1 KB in all
+  test::TempDir dir;
+  auto settings = Settings("SFX", OutputKind::Binary, 64200);
+  const CompileOutcome refused = CompileSong(*song, settings, dir / "near.bin");
+  EXPECT_FALSE(refused.Succeeded());
+  EXPECT_THAT(refused.Message, HasSubstr("would reach into the interrupt vector table at 65024"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "near.bin"));
+  settings.VectorTable = 0x3900;
+  EXPECT_TRUE(CompileSong(*song, settings, dir / "rom.bin").Succeeded());
+}
+
 TEST(CompileSong, SuccessText) {
   EXPECT_EQ(CompileSuccessText(1000), "Song compilation complete.\r\n\r\nPlayer + song data: 1000 bytes.");
 }
@@ -245,6 +259,26 @@ TEST(CompileSong, FailuresWriteNothing) {
   leaving.LoopAtEnd = false;
   EXPECT_TRUE(CompileSong(*silentLoop, leaving, dir / "leaving.bin").Succeeded());
   std::filesystem::remove(dir / "leaving.bin");
+
+  // Savage ornament data beyond its one-byte offsets, and more positions than its position
+  // bytes hold, are refused by name for every output kind.
+  auto longOrnaments = test::CompileTestSong();
+  for (int o = 1; o <= 3; ++o) {
+    TSvgOrnament& ornament = longOrnaments->SvgOrnaments[static_cast<std::size_t>(o)];
+    ornament.Length = 200;
+    for (int v = 1; v <= 200; ++v) ornament.Values[v] = 1;
+  }
+  longOrnaments->SvgFx[0].Orn1[1] = 3;
+  auto longLayout = test::CompileTestSong();
+  for (int p = 0; p < 200; ++p) longLayout->SetLayoutEntry(p, 0);
+  for (const OutputKind kind : kAllKinds) {
+    const auto ornaments = CompileSong(*longOrnaments, Settings("SVG", kind), target);
+    EXPECT_EQ(ornaments.Result, CompileOutcome::Status::Refused);
+    EXPECT_THAT(ornaments.Message, HasSubstr("ornament 3 "));
+    const auto positions = CompileSong(*longLayout, Settings("SVG", kind), target);
+    EXPECT_EQ(positions.Result, CompileOutcome::Status::Refused);
+    EXPECT_THAT(positions.Message, HasSubstr("at most 128 song positions"));
+  }
 
   const auto unwritable =
       CompileSong(*test::CompileTestSong(), Settings(engine, OutputKind::Binary), dir / "missing" / "x.bin");

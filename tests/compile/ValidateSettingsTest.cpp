@@ -54,6 +54,36 @@ TEST(ValidateSettings, ChecksInOrderWithTheirMessages) {
   }
 }
 
+TEST(ValidateSettings, AssembledProgramStaysClearOfTheVectorTable) {
+  struct Case {
+    int address;
+    std::size_t bytes;
+    int table;
+    bool clear;
+  };
+  const Case cases[] = {
+      {60000, 1200, 0xFE00, true},
+      {64000, 1024, 0xFE00, true},   // ends right below the table
+      {64000, 1025, 0xFE00, false},  // its last byte is the table's first
+      {65281, 100, 0xFE00, true},    // between the table and the interrupt jump
+      {65281, 244, 0xFE00, false},   // reaches 65524
+      {64000, 1524, 0x3900, true},   // the ROM table is never written
+      {64000, 1525, 0x3900, false},
+      {32000, 768, 0x8000, true},
+      {32000, 769, 0x8000, false},
+      {32769, 2000, 0x8000, false},  // starts inside the table
+      {33025, 2000, 0x8000, true},
+  };
+  for (const Case& c : cases) {
+    const auto problem = CheckProgramClearOfVectorTable(c.address, c.bytes, c.table);
+    EXPECT_EQ(!problem.has_value(), c.clear) << c.address << " + " << c.bytes << " at " << c.table;
+  }
+  EXPECT_EQ(CheckProgramClearOfVectorTable(64000, 1100, 0xFE00).value_or(""),
+            "The compiled player and song data (1100 bytes from 64000) would reach into the interrupt "
+            "vector table at 65024 or into the bytes from 65524 on that the player uses.\r\n\r\nChoose a "
+            "lower compilation address or another interrupt vector table.");
+}
+
 TEST(ValidateSettings, AddressTextUnreadableCountsAsMinusOne) {
   struct Case {
     std::string text;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <sstream>
 
 #include "playback/EngineLoading.h"
 #include "EngineTestSupport.h"
@@ -44,6 +45,19 @@ constexpr std::uint8_t kC3 = 18;  // loop count 91
 constexpr std::uint8_t kFSharp4 = 36;  // loop count 32
 
 const ConformanceEngine kEngines[] = {
+    {"SFX",
+     [](TSTSong& s) { test::SetPattern(s, 0, 14, {{kC3}, {kC3}, {kC3}}); },
+     // 7 frames a row. C-3 has a period of 89 passes: 180 * 89 + 4 * (1 + 89 / 8) T-states,
+     // two edges each, and the interrupt routine's share of every frame.
+     {7 * 69888.0, 0.001, 2 * 7 * 69888 / 16070},
+     "CH1_READ",
+     false,
+     {930, 886},
+     -3,
+     "FREQ_TABLE",
+     // The program must end below its interrupt vector table at FE00.
+     64000,
+     22},
     {"TMB",
      [](TSTSong& s) { test::SetPattern(s, 0, 14, {{kC3, kC3}, {kC3, kC3}, {kC3, kC3}}); },
      // (46 - 2*14) * 256 passes of 96 T-states and one more per 256 passes; a toggle
@@ -130,6 +144,37 @@ class EngineConformance : public ::testing::TestWithParam<ConformanceEngine> {
     return song;
   }
 };
+
+// Song data reads the same at every load address: no number in it is negative (the
+// assembler would take it for an offset from the address), and no DEFB number exceeds a
+// byte, whatever tempo and loop start a damaged file carries.
+TEST_P(EngineConformance, SongDataBytesOfDamagedValuesAreBytes) {
+  constexpr int kMax = 2'147'483'647, kMin = -kMax - 1;
+  for (const int tempo : {kMin, -110, 0, 22, 85, kMax}) {
+    for (const int loopStart : {kMin, -1, 1, 999, kMax}) {
+      auto song = Probe();
+      song->Patterns[0].Tempo = tempo;
+      song->SetLayoutEntry(1, 0);
+      song->LoopStart = loopStart;
+      LineList lines;
+      Engine().EmitSongData(lines, *song, {true, PlayerMode::ExitOnKey, 0});
+      for (const std::string& line : lines) {
+        const std::string code = line.substr(0, line.find(';'));
+        const auto directive = code.find("DEF");
+        if (directive == std::string::npos) continue;
+        const bool bytes = code.compare(directive, 4, "DEFB") == 0;
+        std::stringstream operands(code.substr(directive + 4));
+        for (std::string operand; std::getline(operands, operand, ',');) {
+          operand.erase(0, operand.find_first_not_of(' '));
+          EXPECT_FALSE(operand.starts_with('-')) << "tempo " << tempo << ", loop start " << loopStart << ": " << line;
+          if (bytes && !operand.empty() && std::isdigit(static_cast<unsigned char>(operand[0]))) {
+            EXPECT_LE(std::stoll(operand), 255) << "tempo " << tempo << ", loop start " << loopStart << ": " << line;
+          }
+        }
+      }
+    }
+  }
+}
 
 TEST_P(EngineConformance, EveryVariantAssemblesAtEveryAddress) {
   const auto song = Probe();
@@ -236,6 +281,36 @@ TEST_P(EngineConformance, ImageFiresItsEventsForEveryRow) {
     return t > m.patternStarts[1] && t < m.patternStarts[2];
   });
   EXPECT_EQ(ticks, pattern.Length * Engine().TicksPerRow(pattern.Tempo));
+}
+
+// A pattern of length 0 plays nothing: its position starts and the next one follows at once.
+TEST_P(EngineConformance, APatternOfLengthZeroGoesStraightToTheNextPosition) {
+  const auto index = Engine().ImageIndex();
+  if (!index) GTEST_SKIP() << "a compile target only";
+  auto song = Probe();
+  const TPattern& pattern = song->Patterns[song->Layout[0]];
+  constexpr int kEmpty = 5;
+  song->Patterns[kEmpty].Clear();
+  song->Patterns[kEmpty].Length = 0;
+  song->Patterns[kEmpty].Tempo = pattern.Tempo;
+  // Positions: probe, probe, empty, probe (the first one's start-up may differ).
+  song->SetLayoutEntry(1, song->Layout[0]);
+  song->SetLayoutEntry(2, kEmpty);
+  song->SetLayoutEntry(3, song->Layout[0]);
+  test::Machine m;
+  LoadEngineImage(m.emu, *index);
+  LoadSong(m.emu, *song, 0);
+  m.StartImage();
+  ASSERT_TRUE(m.RunUntil([&] { return m.patternStarts.size() >= 5; },
+                         static_cast<std::uint64_t>(GetParam().probe.rowTStates * pattern.Length * 5)));
+  std::vector<long> ticks;
+  for (std::size_t i = 1; i < 4; ++i) {
+    ticks.push_back(std::count_if(m.ticks.begin(), m.ticks.end(), [&](std::uint64_t t) {
+      return t > m.patternStarts[i] && t < m.patternStarts[i + 1];
+    }));
+  }
+  const long rowTicks = pattern.Length * Engine().TicksPerRow(pattern.Tempo);
+  EXPECT_THAT(ticks, ::testing::ElementsAre(rowTicks, 0, rowTicks));
 }
 
 // The compiled program plays the probe: rows of the engine's length, tones of its pitch.

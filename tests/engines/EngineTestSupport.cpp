@@ -30,12 +30,12 @@ AssembledProgram Assemble(const LineList& lines) {
 }
 
 LineList ProgramSource(const TEngine& engine, const TSTSong& song, const EngineOptions& options,
-                       int address, int border) {
+                       int address, int border, int vectorTable) {
   const EngineCompileTraits* traits = FindCompileTraits(engine.Id());
   EXPECT_NE(traits, nullptr) << engine.Id();
   LineList lines{OrgLine(address)};
   if (!traits) return lines;
-  const FrameValues values{border, 0xFE00, song.Patterns[song.Layout[0]].Tempo};
+  const FrameValues values{border, vectorTable, song.Patterns[song.Layout[0]].Tempo};
   ExpandFrame(
       traits->ProgramFrame, values,
       [&](EnginePiece piece) {

@@ -28,7 +28,7 @@ AssembledProgram Assemble(const LineList& lines);
 
 // The compile pipeline's full program source of the engine for the song.
 LineList ProgramSource(const TEngine& engine, const TSTSong& song, const EngineOptions& options,
-                       int address, int border = 0);
+                       int address, int border = 0, int vectorTable = 0xFE00);
 // That program, assembled.
 AssembledProgram AssembleProgram(const TEngine& engine, const TSTSong& song,
                                  const EngineOptions& options, int address);

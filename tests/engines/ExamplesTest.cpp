@@ -35,9 +35,10 @@ TEST_P(ExampleSong, LoadsPlaysAndCompiles) {
   LoadEngineImage(m.emu, song->EngineIndex());
   LoadSong(m.emu, *song, 0);
   m.StartImage();
-  const std::size_t rows = static_cast<std::size_t>(song->Patterns[song->Layout[0]].Length) + 1;
-  ASSERT_TRUE(m.RunUntil([&] { return m.ticks.size() >= rows; }, 40'000'000));
-  EXPECT_EQ(m.patternStarts.size(), 2u);  // the first position, then the second
+  const TPattern& first = song->Patterns[song->Layout[0]];
+  // The first position, then the second after all the first one's rows.
+  ASSERT_TRUE(m.RunUntil([&] { return m.patternStarts.size() >= 2; }, 40'000'000));
+  EXPECT_GE(m.ticks.size(), static_cast<std::size_t>(first.Length * engine->TicksPerRow(first.Tempo)));
   EXPECT_GT(m.edges.size(), 100u);
 
   for (const TEngine* target : {engine, FindEngine("RMB")}) {
@@ -47,9 +48,12 @@ TEST_P(ExampleSong, LoadsPlaysAndCompiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleSong,
-                         ::testing::Values(Example{"music-box-clockwork-garden.kxsong", "TMB"},
+                         ::testing::Values(Example{"special-fx-lantern-parade.kxsong", "SFX"},
+                                           Example{"music-box-clockwork-garden.kxsong", "TMB"},
                                            Example{"music-studio-tin-drum-march.kxsong", "MSD"},
                                            Example{"rom-beep-evening-bells.kxsong", "TMB"},
+                                           Example{"phaser1-digital-night-drive.kxsong", "P1D"},
+                                           Example{"phaser1-synth-clockwork-robot.kxsong", "P1S"},
                                            Example{"savage-neon-skyline.kxsong", "SVG"}),
                          [](const auto& info) { return std::string(info.param.engine) + std::to_string(info.index); });
 

@@ -9,8 +9,10 @@
 #include "engines/EngineImages.h"
 #include "engines/EngineTable.h"
 #include "engines/Phaser1Drums.h"
+#include "engines/Phaser1SongData.h"
 #include "machine/Rom48.h"
 #include "playback/EngineLoading.h"
+#include "song/STSong.h"
 
 namespace trillix {
 namespace {
@@ -307,6 +309,27 @@ TEST(Phaser1Player, ImageAndCompiledProgramAgree) {
   }
 }
 
+// 128 positions: the position byte steps 0, 2, .., 254 and wraps to 0, where the song
+// length byte (also 0) sends it to the loop start.
+TEST(Phaser1Player, ALayoutOf128PositionsLoops) {
+  auto song = OneRow({Value(20), Value(30)}, 16);
+  test::SetPattern(*song, 1, 16, {{Value(22), kNoteEmpty}});
+  for (int i = 0; i < kP1MaxPositions; ++i) song->SetLayoutEntry(i, static_cast<std::uint8_t>(i % 2));
+  song->LoopStart = 3;
+  auto r = Compile("P1D", *song);
+  const std::uint16_t next = r->Label("SET_POSITION");
+  std::vector<int> positions;
+  ASSERT_TRUE(r->m.RunUntil(
+      [&] {
+        if (r->m.emu.Regs().pc == next) positions.push_back(r->m.emu.Regs().a / 2);
+        return positions.size() == kP1MaxPositions + 1;
+      },
+      200'000'000));
+  for (int i = 0; i < kP1MaxPositions - 1; ++i) EXPECT_EQ(positions[i], i + 1);
+  EXPECT_EQ(positions[kP1MaxPositions - 1], 3);  // after the last position: the loop start
+  EXPECT_EQ(positions[kP1MaxPositions], 4);
+}
+
 // Without looping the player returns after the last position with interrupts on, IY and
 // the stack as they were and HL' as BASIC wants it.
 TEST(Phaser1Player, WithoutLoopTheSongReturnsAsBasicExpects) {
@@ -327,6 +350,34 @@ TEST(Phaser1Player, WithoutLoopTheSongReturnsAsBasicExpects) {
   EXPECT_EQ(r->m.emu.Regs().IY(), 0x5C3A);
   EXPECT_EQ(r->m.emu.Regs().hl2, 0x2758);
   EXPECT_EQ(r->m.emu.Regs().sp, 0x7FF0);
+}
+
+}  // namespace
+}  // namespace trillix
+
+namespace trillix {
+namespace {
+
+// Image 6 plays its five positions once and then waits without a sound.
+TEST(AboutTune, ImagePlaysTheTuneOnceThenFallsSilent) {
+  const BuiltEngineImage* image = PlaybackImage(kAboutTuneImage);
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(image->image.tickHooks.empty());
+  test::Machine m;
+  LoadEngineImage(m.emu, kAboutTuneImage);
+  LoadSong(m.emu, *test::NewSong(), 0);  // writes nothing: the tune is part of the image
+  EXPECT_EQ(m.emu.Memory(), image->image.memory);
+  m.StartImage();
+  const auto over = static_cast<std::uint16_t>(*image->labels.Find("TUNE_OVER"));
+  ASSERT_TRUE(m.RunTo(over, 12 * 3'500'000));
+  EXPECT_EQ(m.patternStarts.size(), 6u);  // the start, four more positions, the end
+  const double seconds = double(m.now) / 3'500'000;
+  EXPECT_GT(seconds, 4.0);
+  EXPECT_LT(seconds, 8.0);
+  EXPECT_GT(m.edges.size(), 10'000u);
+  const std::size_t edgesAtEnd = m.edges.size();
+  m.RunUntil([] { return false; }, 3'500'000);
+  EXPECT_EQ(m.edges.size(), edgesAtEnd);
 }
 
 }  // namespace

@@ -170,6 +170,18 @@ TEST(Phaser1SongData, DamagedValuesStayInTheirBytes) {
   EXPECT_EQ(lines[3], "             DEFW 400         ; Offset to start of song (length of instrument table)");
 }
 
+// The position counter is one byte of position x 2: 128 positions fit (their length byte
+// wraps to 0 just as the counter does), 129 are refused with a message.
+TEST(Phaser1SongData, LongestLayoutsFitOrAreRefused) {
+  auto song = WorkedExample();
+  for (int i = 0; i < kP1MaxPositions; ++i) song->SetLayoutEntry(i, 0);
+  EXPECT_FALSE(FindEngine("P1D")->SongProblem(*song, {}));
+  EXPECT_EQ(SongData("P1S", *song)[2], "             DEFB 0  ; Song length * 2");
+  song->SetLayoutEntry(kP1MaxPositions, 0);
+  EXPECT_EQ(FindEngine("P1S")->SongProblem(*song, {}),
+            "Phaser1 plays at most 128 song positions; this song has 129.");
+}
+
 TEST(Phaser1SongData, LoaderBytesMatchTheText) {
   const Phaser1Song data = BuildPhaser1Song(*WorkedExample(), 0, false);
   const std::vector<std::uint8_t> bytes = Phaser1SongBytes(data, 0x9000);

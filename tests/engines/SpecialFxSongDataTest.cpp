@@ -168,6 +168,27 @@ TEST(SpecialFxSongData, DamagedLengthAndLoopStart) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "             DEFW      PERCSTART"), 1);
 }
 
+// The largest song the document holds: 1025 positions over all 256 pattern slots, looping
+// from the last position. Every pattern is written once and the program assembles.
+TEST(SpecialFxSongData, LongestLayoutOverEveryPatternSlot) {
+  auto song = test::NewSong();
+  for (int p = 0; p < kPatternSlots; ++p) {
+    TPattern& pattern = song->Patterns[static_cast<std::size_t>(p)];
+    pattern.Length = 1 + p % 126;  // every pattern differs from every other
+    pattern.Chan1[1] = static_cast<std::uint8_t>(p / 126);
+  }
+  for (int i = 0; i < kLayoutSlots; ++i) song->SetLayoutEntry(i, static_cast<std::uint8_t>(i % 256));
+  song->LoopStart = kLayoutSlots - 1;
+  const LineList lines = SongData(*song);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "PAT255:     DEFW  PAT255C2"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "LOOPSTART:        DEFW      PAT0"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "PERCLOOP:    DEFW      DRM0"), 1);
+  const test::AssembledProgram program =
+      test::AssembleProgram(*FindEngine("SFX"), *song, {true, PlayerMode::ExitOnKey, 0}, 16384);
+  EXPECT_TRUE(program.ok) << ::testing::PrintToString(program.errors);
+  EXPECT_EQ(program.Label("LOOPSTART") - program.Label("SONGSTART"), 2 * (kLayoutSlots - 1));
+}
+
 TEST(SpecialFxTables, FrequencyTableText) {
   LineList lines;
   FindEngine("SFX")->EmitTables(lines);

@@ -166,6 +166,7 @@ TEST(VtiiModuleTest, RealWorldVariationsImportCleanly) {
     EXPECT_TRUE(imported.Result.Warnings.empty());
     EXPECT_EQ(imported.Song->Title, "Tune");
     EXPECT_EQ(imported.Song->Patterns[0].Length, 2);
+    EXPECT_EQ(imported.Song->Patterns[0].Tempo, 15);  // no Speed key: speed 4
     EXPECT_EQ(imported.Song->Patterns[0].Chan1[2], 35);  // F-4
     EXPECT_EQ(imported.Song->Patterns[0].Chan2[2], 39);
   }

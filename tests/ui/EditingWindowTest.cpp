@@ -165,7 +165,9 @@ class EditingWindowTest : public QObject {
     auto w = OpenWindow();
     w.Window->SelectEngine(kEngineP1D);
     w.Cursor(1, 1);
-    QTest::mouseClick(w.Find<TPianoWidget>("imgPianoKeys"), Qt::LeftButton, {}, QPoint(15, 30));
+    auto* piano = w.Find<TPianoWidget>("imgPianoKeys");
+    // The first black key, wherever the piano's width puts it.
+    QTest::mouseClick(piano, Qt::LeftButton, {}, QPoint(16 * piano->width() / kPianoWidth, 30));
     QCOMPARE(w.Song().Patterns[0].Chan1[1], 102);  // C#1
     QCOMPARE(w.Grid()->currentIndex().row(), 1);
     w.Trigger("mnuEditUndo");

@@ -15,6 +15,7 @@
 
 #include "../import/SnapshotFiles.h"
 #include "UiTestSupport.h"
+#include "WindowHarness.h"
 #include "song/STSong.h"
 #include "ui/SongSession.h"
 #include "ui/frmSTMainWnd.h"
@@ -22,35 +23,10 @@
 
 using namespace trillix;
 using namespace trillix::ui;
-using test::TScriptedPrompts;
 
 namespace {
 
-struct TWindowUnderTest {
-  TScriptedPrompts* Prompts = nullptr;
-  std::unique_ptr<TSTMainWnd> Window;
-};
-
-TWindowUnderTest OpenWindow() {
-  qputenv("SDL_AUDIODRIVER", "no-such-driver");
-  auto prompts = std::make_unique<TScriptedPrompts>();
-  TWindowUnderTest w;
-  w.Prompts = prompts.get();
-  w.Window = std::make_unique<TSTMainWnd>(TMainWndSetup{std::move(prompts), {}});
-  w.Prompts->Warnings.clear();  // no sound card
-  w.Window->show();
-  return w;
-}
-
-// Runs `inDialog` once the next modal dialog is up, then triggers the action.
-void TriggerWithDialog(TSTMainWnd& window, const char* action, std::function<void(QDialog&)> inDialog) {
-  QTimer::singleShot(0, [inDialog] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) qFatal("no modal dialog");
-    inDialog(*dialog);
-  });
-  window.findChild<QAction*>(QLatin1String(action))->trigger();
-}
+using test::TWindowHarness;
 
 void Click(QDialog& dialog, const char* button) { dialog.findChild<QPushButton*>(QLatin1String(button))->click(); }
 
@@ -91,7 +67,7 @@ class ImportDialogsTest : public QObject {
   QString FilePath(const QString& name) const { return files_->filePath(name); }
 
   // A song saved under a file name and left modified, so that the import must ask.
-  void MakeOwnSong(TWindowUnderTest& w) {
+  void MakeOwnSong(TWindowHarness& w) {
     w.Window->Song().Title = "Mine";
     w.Prompts->FilesToSave.push_back(FilePath("mine.kxsong"));
     w.Window->Session().SaveAs();
@@ -109,16 +85,16 @@ class ImportDialogsTest : public QObject {
   }
 
   void vortexModuleBecomesTheUntitledSong() {
-    auto w = OpenWindow();
+    TWindowHarness w(*std::make_unique<TSTSong>());
     MakeOwnSong(w);
     w.Prompts->Answers.push_back(TAnswer::No);
     w.Prompts->FilesToOpen.push_back(WriteFile(FilePath("lark.txt"), kModule));
     QString shownTitle;
-    TriggerWithDialog(*w.Window, "mnuImportVTII", [&](QDialog& dialog) {
+    QVERIFY(w.WithDialog<QDialog>("mnuImportVTII", [&](QDialog& dialog) {
       shownTitle = dialog.findChild<QLabel*>("lblSongTitle")->text();
       dialog.findChild<QComboBox*>("cboExcludeChan")->setCurrentIndex(1);  // B
       Click(dialog, "cmdOK");
-    });
+    }));
     QCOMPARE(shownTitle, QString("Lark"));
     QCOMPARE(w.Prompts->Questions.size(), 1);
     const TSTSong& song = w.Window->Song();
@@ -126,17 +102,21 @@ class ImportDialogsTest : public QObject {
     QCOMPARE(song.Engine, std::string("P1D"));
     QCOMPARE(song.Patterns[1].Chan1[1], std::uint8_t{30});  // C-4 from A
     QCOMPARE(song.Patterns[1].Chan2[1], std::uint8_t{37});  // G-4 from C
-    QCOMPARE(w.Window->windowTitle(), QString("Untitled - Trillix"));
+    QCOMPARE(w.Window->windowTitle(), QString("Untitled[*] - Trillix"));
     QVERIFY(w.Window->Session().FileName().isEmpty());
     QVERIFY(w.Window->Modified());
     QCOMPARE(w.Window->Engine(), int{kEngineP1D});
     QCOMPARE(w.Window->PatternNumber(), 0);
     QCOMPARE(w.Window->findChild<QComboBox*>("cboAutoInc")->currentIndex(), 1);
     QVERIFY(w.Prompts->Warnings.isEmpty());
+
+    w.Action("mnuEditUndo")->trigger();  // the import is one step of the history
+    QCOMPARE(w.Window->Song().Title, std::string("Mine"));
+    QCOMPARE(w.Window->Song().Engine, std::string("SFX"));
   }
 
   void failedOrCancelledImportsLeaveTheSongAlone() {
-    auto w = OpenWindow();
+    TWindowHarness w(*std::make_unique<TSTSong>());
     MakeOwnSong(w);
     w.Prompts->Answers = {TAnswer::No, TAnswer::No};
     w.Prompts->FilesToOpen.push_back(WriteFile(FilePath("bad.txt"), "[Module]\nTitle=x\n"));
@@ -144,16 +124,16 @@ class ImportDialogsTest : public QObject {
     QCOMPARE(w.Prompts->Warnings, QStringList{"This file does not appear to be a valid Vortex Tracker II Text Module"});
 
     w.Prompts->FilesToOpen.push_back(WriteFile(FilePath("lark.txt"), kModule));
-    TriggerWithDialog(*w.Window, "mnuImportVTII", [](QDialog& dialog) { Click(dialog, "cmdCancel"); });
+    QVERIFY(w.WithDialog<QDialog>("mnuImportVTII", [](QDialog& dialog) { Click(dialog, "cmdCancel"); }));
     QCOMPARE(w.Window->Song().Title, std::string("Mine"));
     QCOMPARE(w.Window->Session().FileName(), FilePath("mine.kxsong"));
   }
 
   void ripperFindsAndConvertsTheSongOfATape() {
-    auto w = OpenWindow();
+    TWindowHarness w(*std::make_unique<TSTSong>());
     const QString tape = WriteFile(FilePath("Garden Tune.tap"), MusicBoxTape());
     QStringList rows;
-    TriggerWithDialog(*w.Window, "mnuImportRipper", [&](QDialog& dialog) {
+    QVERIFY(w.WithDialog<QDialog>("mnuImportRipper", [&](QDialog& dialog) {
       auto& ripper = static_cast<TSongRipperDlg&>(dialog);
       QSignalSpy finished(&ripper, &TSongRipperDlg::searchFinished);
       ripper.ChooseFile(tape);
@@ -162,30 +142,30 @@ class ImportDialogsTest : public QObject {
       rows << list->item(0, 0)->text() << list->item(0, 1)->text();
       ripper.findChild<QComboBox*>("cboDefLen")->setCurrentText("8");
       Click(dialog, "cmdOK");
-    });
+    }));
     QCOMPARE(rows, (QStringList{"The Music Box (original)", "36864"}));
     const TSTSong& song = w.Window->Song();
     QCOMPARE(song.Title, std::string("Garden Tune"));
     QCOMPARE(song.Author, std::string("Ripped by Trillix"));
     QCOMPARE(song.LayoutLength, 3);
     QCOMPARE(w.Window->Engine(), int{kEngineTMB});
-    QCOMPARE(w.Window->windowTitle(), QString("Untitled - Trillix"));
+    QCOMPARE(w.Window->windowTitle(), QString("Untitled[*] - Trillix"));
   }
 
   void ripperReportsABrokenFileAndKeepsConvertOff() {
-    auto w = OpenWindow();
+    TWindowHarness w(*std::make_unique<TSTSong>());
     QByteArray cut = MusicBoxTape();
     cut.chop(10);
     const QString tape = WriteFile(FilePath("cut.tap"), cut);
     bool convertEnabled = true;
-    TriggerWithDialog(*w.Window, "mnuImportRipper", [&](QDialog& dialog) {
+    QVERIFY(w.WithDialog<QDialog>("mnuImportRipper", [&](QDialog& dialog) {
       auto& ripper = static_cast<TSongRipperDlg&>(dialog);
       QSignalSpy finished(&ripper, &TSongRipperDlg::searchFinished);
       ripper.ChooseFile(tape);
       QVERIFY(finished.wait(10000));
       convertEnabled = dialog.findChild<QPushButton*>("cmdOK")->isEnabled();
       Click(dialog, "cmdCancel");
-    });
+    }));
     QVERIFY(!convertEnabled);
     QCOMPARE(w.Prompts->Warnings.size(), 1);
     QVERIFY(w.Prompts->Warnings[0].contains("Failed to load file: " + tape +

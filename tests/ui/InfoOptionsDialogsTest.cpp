@@ -2,6 +2,7 @@
 // the options dialog (loaded from and saved to the settings, applied by the window).
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -61,6 +62,21 @@ class InfoOptionsDialogsTest : public QObject {
     QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Property"));
     QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Value"));
     QCOMPARE(info.Values(), (QStringList{"2", "3", Note(2), Note(24), Note(21), Note(33)}));
+  }
+
+  // A loop start outside the layout (from a damaged file) plays as position 0, and says so.
+  void LoopStartOutsideTheLayoutIsNoted() {
+    auto song = test::DialogTestSong();
+    for (const int loopStart : {1, 99}) {
+      song->LoopStart = loopStart;
+      TInfoShown info(*song);
+      const auto* note = Child<QLabel>(info.Dialog, "lblLoopStartNote");
+      QCOMPARE(note->isHidden(), loopStart == 1);
+      if (loopStart == 99) {
+        QCOMPARE(note->text(),
+                 QStringLiteral("The loop start (99) lies outside the song layout; the song loops to position 0."));
+      }
+    }
   }
 
   void CompiledLengthsForEveryEngine() {

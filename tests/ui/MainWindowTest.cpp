@@ -548,6 +548,13 @@ class MainWindowTest : public QObject {
     const auto* panel = w.Find<QFrame>("pnlKeys");
     QCOMPARE(keys.pos().x(), panel->mapToGlobal(QPoint(0, 0)).x());
     QCOMPARE(keys.pos().y(), panel->mapToGlobal(QPoint(0, panel->height())).y() + 10);
+    QTRY_VERIFY(keys.isActiveWindow());
+    QStringList texts;
+    for (const QLabel* label : keys.findChildren<QLabel*>()) texts << label->text();
+    QVERIFY(texts.join('\n').contains("currently highlighted channel row"));
+    QVERIFY(!texts.join('\n').contains("hightlighted"));
+    QTest::keyClick(&keys, Qt::Key_Escape);
+    QVERIFY(!keys.isVisible());
   }
 
   // This build has no help address, so Help opens the README from the sources.
@@ -613,6 +620,25 @@ class MainWindowTest : public QObject {
     QVERIFY(w.Window->Stopped());
     QTRY_COMPARE(grid->selectionBehavior(), QAbstractItemView::SelectItems);
     QCOMPARE(grid->currentIndex(), grid->model()->index(1, 3));
+  }
+
+  // A new song starts with Special FX: F5 plays it, and the pattern grid follows its rows
+  // (21 - Tempo frames each) from position to position.
+  void aNewSongPlaysWithSpecialFx() {
+    auto w = OpenWindow({}, true);
+    TPattern& pattern = w.Window->Song().Patterns[0];
+    pattern.Length = 3;
+    pattern.Tempo = 18;
+    pattern.Chan1[1] = 18;
+    auto* grid = w.Find<TGridView>("grdPattern");
+    QSignalSpy positions(&w.Window->Playback(), &TPlaybackControl::positionStarted);
+    w.Trigger("mnuPlaySong");
+    QVERIFY(!w.Window->Stopped());
+    QTRY_COMPARE_WITH_TIMEOUT(grid->currentIndex().row(), 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(positions.size() >= 2, 5000);
+    QVERIFY(w.Prompts->Warnings.isEmpty());
+    w.Trigger("mnuPlayStop");
+    QVERIFY(w.Window->Stopped());
   }
 
   // Every play command either plays with the engine's player or says why it cannot; it
@@ -806,6 +832,20 @@ class MainWindowTest : public QObject {
     QFETCH(QString, title);
     QFETCH(QString, name);
     QCOMPARE(ProposedSongPath(title, "/songs"), "/songs/" + name);
+  }
+
+  void tooltipsExplainTheLoopMarkerAndTheDrums() {
+    auto w = OpenWindow();
+    QVERIFY(w.Find<QWidget>("pbxLoopStart")->toolTip().contains("Loop start"));
+    QVERIFY(!w.Find<QWidget>("sbnPlayPattern")->toolTip().isEmpty());
+    const auto drumHint = [&w](int column) {
+      return w.Find<TGridView>("grdPattern")->model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString();
+    };
+    w.Window->SelectEngine(kEngineMSD);
+    QVERIFY(drumHint(4).contains("1 to 13"));
+    QVERIFY(drumHint(0).isEmpty());
+    w.Window->SelectEngine(kEngineSVG);
+    QVERIFY(drumHint(12).contains("1 to 5"));
   }
 
   void windowRemembersItsGeometry() {

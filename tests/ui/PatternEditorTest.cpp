@@ -78,7 +78,9 @@ TEST_P(TypingTest, LeavesTheCells) {
     EXPECT_EQ(CellValue(*data, cell.Field, cell.Row), cell.Value)
         << "field " << static_cast<int>(cell.Field) << " row " << cell.Row;
   }
-  if (c.CursorRow != 0) EXPECT_EQ(editor.Row(), c.CursorRow);
+  if (c.CursorRow != 0) {
+    EXPECT_EQ(editor.Row(), c.CursorRow);
+  }
 }
 
 const TTypingCase kTypingCases[] = {

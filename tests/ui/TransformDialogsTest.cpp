@@ -1,6 +1,6 @@
 // The pattern and song transformations as the Edit menu offers them: each dialog's
 // presets and warnings, the questions of Expand and Shrink, and the change each OK makes
-// to the song (one step through the window, which marks the song modified).
+// to the song (one step of the window's history, which marks the song modified).
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -143,6 +143,12 @@ class TransformDialogsTest : public QObject {
     QCOMPARE(int(h.Pattern(1).Chan1[1]), 31);
     QCOMPARE(int(h.Pattern(1).Chan2[1]), 19);
     QCOMPARE(int(h.Pattern(0).Chan1[1]), 12);
+
+    // The whole swap is one step of the history.
+    h.Action("mnuEditUndo")->trigger();
+    QCOMPARE(int(h.Pattern(1).Chan1[1]), 19);
+    QCOMPARE(int(h.Pattern(1).Chan2[1]), 31);
+    QCOMPARE(int(h.Pattern(1).Chan1[3]), 21);
   }
 
   void AppendPatterns() {
@@ -184,6 +190,9 @@ class TransformDialogsTest : public QObject {
     }));
     QCOMPARE(h.Pattern(0).Tempo, 19);
     QCOMPARE(h.Pattern(1).Tempo, 20);
+    h.Action("mnuEditUndo")->trigger();  // every pattern's tempo comes back in one step
+    QCOMPARE(h.Pattern(0).Tempo, 14);
+    QCOMPARE(h.Pattern(1).Tempo, 18);
   }
 
   // Expand and shrink act on the current pattern, asking first when rows or notes go.

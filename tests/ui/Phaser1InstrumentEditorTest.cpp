@@ -1,0 +1,115 @@
+// The Phaser1 instrument editor in the main window: shown for the Phaser1 engines, its
+// fields editing the selected instrument as undoable, modifying steps, its in-use box,
+// and Test playing without blocking the window.
+#include <QCheckBox>
+#include <QFrame>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+#include <memory>
+
+#include "UiTestSupport.h"
+#include "song/STSong.h"
+#include "ui/Phaser1InstrumentEditor.h"
+#include "ui/frmSTMainWnd.h"
+
+using namespace trillix;
+using namespace trillix::ui;
+
+namespace {
+
+std::unique_ptr<TSTMainWnd> OpenWindow() {
+  qputenv("SDL_AUDIODRIVER", "dummy");
+  auto window = std::make_unique<TSTMainWnd>(TMainWndSetup{std::make_unique<test::TScriptedPrompts>(), {}});
+  window->show();
+  return window;
+}
+
+}  // namespace
+
+class Phaser1InstrumentEditorTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<test::TTempSettings> settings_;
+
+ private slots:
+  void init() { settings_ = std::make_unique<test::TTempSettings>(); }
+
+  void shownForBothPhaser1EnginesOnly() {
+    auto w = OpenWindow();
+    auto* panel = w->findChild<QFrame*>(QStringLiteral("pnlPhaser1Ed"));
+    QVERIFY(panel);
+    for (int engine = 0; engine < kEngineCount; ++engine) {
+      w->InstrumentEditor().InstrumentBox()->setValue(12);
+      w->SelectEngine(engine);
+      const bool phaser1 = engine == kEngineP1D || engine == kEngineP1S;
+      QCOMPARE(panel->isVisible(), phaser1);
+      if (phaser1) QCOMPARE(w->InstrumentEditor().Instrument(), 0);  // selecting the engine picks 0
+    }
+  }
+
+  void fieldsEditTheSelectedInstrumentAndOnlyChangesMarkTheSong() {
+    auto w = OpenWindow();
+    w->SelectEngine(kEngineP1S);
+    TPhaser1InstrumentEditor& editor = w->InstrumentEditor();
+    w->Song().P1Instruments[7] = {3, 1234, 200};
+    w->SetModified(false);
+    editor.InstrumentBox()->setValue(7);  // showing an instrument changes nothing
+    QCOMPARE(editor.MultipleBox()->value(), 3);
+    QCOMPARE(editor.DetuneBox()->value(), 1234);
+    QCOMPARE(editor.PhaseBox()->value(), 200);
+    QVERIFY(!w->Modified());
+
+    editor.DetuneBox()->setFocus();
+    editor.DetuneBox()->selectAll();
+    QTest::keyClicks(editor.DetuneBox(), QStringLiteral("42"));
+    QCOMPARE(w->Song().P1Instruments[7].Detune, 42);
+    QVERIFY(w->Modified());
+    editor.MultipleBox()->setValue(16);
+    editor.PhaseBox()->setValue(0);
+    const TP1Instrument expected{16, 42, 0};
+    QCOMPARE(w->Song().P1Instruments[7], expected);
+    QCOMPARE(w->Song().P1Instruments[6], TP1Instrument{});
+  }
+
+  void inUseFollowsTheLayoutAndCannotBeClicked() {
+    auto w = OpenWindow();
+    w->SelectEngine(kEngineP1D);
+    TPhaser1InstrumentEditor& editor = w->InstrumentEditor();
+    w->CommitSongChange(QStringLiteral("instrument"), [](TSTSong& song) { song.Patterns[0].Chan2Aux[2] = 4; });
+    editor.SelectInstrument(4);
+    QVERIFY(editor.InUseBox()->isChecked());
+    QTest::mouseClick(editor.InUseBox(), Qt::LeftButton);
+    QVERIFY(editor.InUseBox()->isChecked());
+    editor.SelectInstrument(5);
+    QVERIFY(!editor.InUseBox()->isChecked());
+    // A pattern outside the layout does not count.
+    w->CommitSongChange(QStringLiteral("instrument"), [](TSTSong& song) { song.Patterns[9].Chan2Aux[1] = 5; });
+    QVERIFY(!editor.InUseBox()->isChecked());
+  }
+
+  // Test returns at once and plays on its own thread until the note has played once; a
+  // second click starts it again, and playing the song cuts it.
+  void testPlaysWithoutBlockingAndIsCut() {
+    auto w = OpenWindow();
+    w->SelectEngine(kEngineP1D);
+    TPhaser1InstrumentEditor& editor = w->InstrumentEditor();
+    QTest::mouseClick(editor.TestButton(), Qt::LeftButton);
+    QVERIFY(editor.Testing());
+    QTest::mouseClick(editor.TestButton(), Qt::LeftButton);
+    QVERIFY(editor.Testing());
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.Testing(), 5000);  // the note lasts about 0.65 s
+
+    QTest::mouseClick(editor.TestButton(), Qt::LeftButton);
+    QVERIFY(editor.Testing());
+    w->PlaySong();
+    QVERIFY(!editor.Testing());
+    QVERIFY(!w->Stopped());
+    QTest::mouseClick(editor.TestButton(), Qt::LeftButton);  // only while stopped
+    QVERIFY(!editor.Testing());
+    w->Stop();
+  }
+};
+
+QTEST_MAIN(Phaser1InstrumentEditorTest)
+#include "Phaser1InstrumentEditorTest.moc"
