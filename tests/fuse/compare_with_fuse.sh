@@ -19,7 +19,7 @@ cli="$build/src/cli/trillix-cli"
 snapshot="$(dirname "$rom")/tape_48.szx"
 python=/usr/bin/python3
 tolerance=0.002
-seconds=6  # of music compared
+seconds=10  # of music compared
 
 missing=()
 command -v fuse-sdl >/dev/null || missing+=(fuse-sdl)
