@@ -1,5 +1,6 @@
 // Emulation speed with the beeper sampler on, reported as emulated seconds per
-// wall-clock second ("x_realtime"; 1 is real time).
+// wall-clock second ("x_realtime"; 1 is real time), for both timing models: the last
+// argument is 0 for ideal timing, 1 for the 48K's contention and clock.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,13 +18,24 @@ void LoadAt(TSpecEmu& emu, std::uint16_t origin, const std::vector<std::uint8_t>
   std::copy(code.begin(), code.end(), emu.Memory().begin() + origin);
 }
 
-void ReportRealTime(benchmark::State& state) {
-  state.counters["x_realtime"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kFrameSeconds, benchmark::Counter::kIsRate);
+// Seconds per frame of each model: 50 frames a second, or 69888 T-states at 3.5 MHz.
+double FrameSeconds(MachineTiming timing) {
+  return timing == MachineTiming::Ideal ? kFrameSeconds : kTStatesPerFrame / 3500000.0;
 }
 
-// A beeper loop of the kind the players run: toggle, count down, repeat. With argument 1
-// the loop carries a tick hook and pattern-start hooks elsewhere, as an engine image does.
+MachineTiming TimingArgument(const benchmark::State& state, int index) {
+  return state.range(index) ? MachineTiming::Spectrum48K : MachineTiming::Ideal;
+}
+
+void ReportRealTime(benchmark::State& state, MachineTiming timing) {
+  state.counters["x_realtime"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * FrameSeconds(timing), benchmark::Counter::kIsRate);
+}
+
+// A beeper loop of the kind the players run: toggle, count down, repeat. With first
+// argument 1 the loop carries a tick hook and pattern-start hooks elsewhere, as an engine
+// image does; with second argument 1 it runs from contended memory (6000h), the 48K's
+// worst case.
 void BM_ToneLoop(benchmark::State& state) {
   EngineImage image;
   const std::vector<std::uint8_t> code = {0xF3,              // 8000 DI
@@ -36,27 +48,32 @@ void BM_ToneLoop(benchmark::State& state) {
                                           0x20, 0xF5,        // 800C JR NZ,loop
                                           0x0E, 0x40,        // 800E LD C,64
                                           0x18, 0xF1};       // 8010 JR loop
-  std::copy(code.begin(), code.end(), image.memory.begin() + 0x8000);
+  const std::uint16_t origin = state.range(1) ? 0x6000 : 0x8000;
+  std::copy(code.begin(), code.end(), image.memory.begin() + origin);
   int ticks = 0;
   if (state.range(0)) {
-    image.tickHooks = {0x800E};
-    image.patternStartHooks = {0x8100, 0x8200};
+    image.tickHooks = {static_cast<std::uint16_t>(origin + 0x0E)};
+    image.patternStartHooks = {static_cast<std::uint16_t>(origin + 0x100), static_cast<std::uint16_t>(origin + 0x200)};
   }
+  const MachineTiming timing = TimingArgument(state, 2);
   TSpecEmu emu;
+  emu.SetTiming(timing);
   emu.LoadEngineImage(image, 0);
   emu.OnTick = {[](void* n) { ++*static_cast<int*>(n); }, &ticks};
-  emu.Regs().pc = 0x8000;
+  emu.Regs().pc = origin;
   emu.Regs().sp = 0x7FF0;
   for (auto _ : state) emu.Run(true);
   benchmark::DoNotOptimize(emu.LastFrame().data());
   benchmark::DoNotOptimize(ticks);
-  ReportRealTime(state);
+  ReportRealTime(state, timing);
 }
-BENCHMARK(BM_ToneLoop)->Arg(0)->Arg(1);
+BENCHMARK(BM_ToneLoop)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}});
 
 // The 48K ROM playing notes through its own BEEP routine, after booting from reset.
 void BM_RomBeep(benchmark::State& state) {
+  const MachineTiming timing = TimingArgument(state, 0);
   TSpecEmu emu;
+  emu.SetTiming(timing);
   std::copy(Rom48().begin(), Rom48().end(), emu.Memory().begin());
   emu.Regs().pc = 0;
   for (int frame = 0; frame < 250; ++frame) emu.Run(true);
@@ -67,16 +84,18 @@ void BM_RomBeep(benchmark::State& state) {
   emu.Regs().pc = 0x8000;
   for (auto _ : state) emu.Run(true);
   benchmark::DoNotOptimize(emu.LastFrame().data());
-  ReportRealTime(state);
+  ReportRealTime(state, timing);
 }
-BENCHMARK(BM_RomBeep);
+BENCHMARK(BM_RomBeep)->Arg(0)->Arg(1);
 
 // The ROM's start-up from reset: memory test, system variables, screen, message.
 void BM_RomBoot(benchmark::State& state) {
   constexpr int kFrames = 100;
+  const MachineTiming timing = TimingArgument(state, 0);
   for (auto _ : state) {
     state.PauseTiming();
     TSpecEmu emu;
+    emu.SetTiming(timing);
     std::copy(Rom48().begin(), Rom48().end(), emu.Memory().begin());
     emu.Regs().pc = 0;
     state.ResumeTiming();
@@ -84,9 +103,9 @@ void BM_RomBoot(benchmark::State& state) {
     benchmark::DoNotOptimize(emu.LastFrame().data());
   }
   state.counters["x_realtime"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kFrames * kFrameSeconds, benchmark::Counter::kIsRate);
+      static_cast<double>(state.iterations()) * kFrames * FrameSeconds(timing), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RomBoot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RomBoot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace trillix

@@ -13,6 +13,7 @@
 
 #include "cli/CommandErrors.h"
 #include "cli/Interrupt.h"
+#include "cli/TimingOption.h"
 #include "cli/PlayableEngine.h"
 #include "audio/AudioDevice.h"
 #include "playback/PlayableSong.h"
@@ -28,6 +29,7 @@ struct PlayArguments {
   std::optional<int> from;
   std::optional<int> pattern;
   std::optional<double> seconds;
+  std::string timing;
 };
 
 // Position starts reported by the player thread, handed to the command's own thread.
@@ -57,6 +59,7 @@ int Play(const PlayArguments& args, std::ostream& out, std::ostream& err) {
   if (!song || !EngineCanPlay(*song, args.song, errors)) return 1;
   PlayerSettings settings;
   settings.engineIndex = song->EngineIndex();
+  settings.timing = TimingOf(args.timing);
   settings.song = song.get();
   if (args.pattern) {
     if (*args.pattern < 0 || *args.pattern > kMaxPatternNumber) {
@@ -121,6 +124,7 @@ void AddPlayCommand(CLI::App& app, std::ostream& out, std::ostream& err) {
   auto args = std::make_shared<PlayArguments>();
   CLI::App* command = app.add_subcommand("play", "Play a song through the sound card; Ctrl+C stops");
   command->add_option("song", args->song, "The song file (.kxsong)")->required();
+  AddTimingOption(*command, args->timing);
   auto* from = command->add_option("--from", args->from, "Start at this song position (counted from 0)");
   command->add_option("--pattern", args->pattern, "Play this one pattern once instead of the song")->excludes(from);
   command->add_option("--seconds", args->seconds, "Stop after this many seconds")->check(CLI::Range(0.0, 7 * 86400.0));

@@ -13,6 +13,7 @@
 
 #include "cli/CommandErrors.h"
 #include "cli/Interrupt.h"
+#include "cli/TimingOption.h"
 #include "cli/PlayableEngine.h"
 #include "playback/WavExport.h"
 #include "song/STSong.h"
@@ -25,6 +26,7 @@ struct RenderArguments {
   std::string song;
   std::string output;
   std::optional<std::int64_t> seconds;
+  std::string timing;
 };
 
 // "3:02.40" for 182.4 seconds.
@@ -67,6 +69,7 @@ int Render(const RenderArguments& args, std::ostream& out, std::ostream& err) {
   if (!song) return 1;
   if (!EngineCanPlay(*song, args.song, errors) || !OutputFolderExists(args.output, errors)) return 1;
   WavExportOptions options;
+  options.timing = TimingOf(args.timing);
   if (args.seconds) {
     options.loop = true;
     options.seconds = *args.seconds;
@@ -105,6 +108,7 @@ void AddRenderCommand(CLI::App& app, std::ostream& out, std::ostream& err) {
   CLI::App* command = app.add_subcommand("render", "Render a song to a WAV file (44100 Hz, 8-bit mono)");
   command->add_option("song", args->song, "The song file (.kxsong)")->required();
   command->add_option("-o,--output", args->output, "The WAV file to write")->required();
+  AddTimingOption(*command, args->timing);
   command->add_option("--seconds", args->seconds,
                       "Record this many seconds, looping the song (default: one pass, no loop)");
   command->callback([args, &out, &err] {

@@ -5,10 +5,13 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/CommandErrors.h"
 #include "cli/PngFile.h"
+#include "cli/TimingOption.h"
 #include "machine/TapeRun.h"
 #include "machine/WavCapture.h"
 
@@ -21,7 +24,7 @@ struct RunArguments {
   double seconds = 30;
   std::string wav;
   std::string screen;
-  std::string timing{MachineTimingName(kDefaultListeningTiming)};
+  std::string timing;
 };
 
 // Tapes of more than this are not Spectrum programs.
@@ -40,55 +43,40 @@ bool ReadFile(const std::string& name, std::vector<std::uint8_t>& bytes) {
 }
 
 int RunProgram(const RunArguments& args, std::ostream& out, std::ostream& err) {
+  const CommandErrors errors("run", err);
   std::vector<std::uint8_t> file;
-  if (!ReadFile(args.tape, file)) {
-    err << "Cannot read the tape file " << args.tape << ".\n";
-    return 1;
-  }
+  if (!ReadFile(args.tape, file)) return errors.Fail(args.tape + ": cannot read the tape file");
   TapeParseResult tape = ParseTap(file);
-  if (!tape.error.empty()) {
-    err << args.tape << " is not a usable tape: " << tape.error << ".\n";
+  if (!tape.error.empty()) return errors.Fail(args.tape + ": not a usable tape: " + tape.error);
+  if ((!args.wav.empty() && !OutputFolderExists(args.wav, errors)) ||
+      (!args.screen.empty() && !OutputFolderExists(args.screen, errors)))
     return 1;
-  }
   TapeRunOptions options;
-  options.timing = *ParseMachineTiming(args.timing);
+  options.timing = TimingOf(args.timing);
   options.seconds = args.seconds;
   const TapeRunResult result = RunTape(std::move(tape.blocks), options);
 
   if (!args.wav.empty()) {
     WavCapture wav;
-    if (!wav.Start(args.wav)) {
-      err << "Cannot create " << args.wav << ".\n";
-      return 1;
-    }
+    if (!wav.Start(args.wav)) return errors.Fail(args.wav + ": cannot create the file");
     wav.Append(result.samples);
-    if (!wav.Finish()) {
-      err << "Cannot write " << args.wav << ".\n";
-      return 1;
-    }
+    if (!wav.Finish()) return errors.Fail(args.wav + ": cannot write the file");
   }
   if (!args.screen.empty()) {
-    if (const std::string problem = WritePng(result.screen, args.screen); !problem.empty()) {
-      err << problem << '\n';
-      return 1;
-    }
+    if (const std::string problem = WritePng(result.screen, args.screen); !problem.empty())
+      return errors.Fail(args.screen + ": " + problem);
   }
 
-  if (result.blocksRead == 0) {
-    err << "Nothing was loaded in " << args.seconds << " seconds.\n";
-    return 1;
-  }
+  std::ostringstream seconds;
+  seconds << args.seconds;
+  if (result.blocksRead == 0) return errors.Fail(args.tape + ": nothing was loaded in " + seconds.str() + " seconds");
   const std::string because = result.blockFailure.empty() ? "" : " (" + result.blockFailure + ")";
-  if (result.errorReport != 0xFF) {
-    err << "The program stopped with the report \"" << RomReportText(result.errorReport) << "\"" << because << ".\n";
-    return 1;
-  }
-  if (result.tapeRanOut) {
-    err << "The tape ran out while the ROM was still loading" << because << ".\n";
-    return 1;
-  }
-  out << "Loaded " << result.blocksRead << " tape block(s) and ran " << args.seconds << " seconds with "
-      << args.timing << " timing.\n";
+  if (result.errorReport != 0xFF)
+    return errors.Fail(args.tape + ": the program stopped with the report \"" + RomReportText(result.errorReport) +
+                       "\"" + because);
+  if (result.tapeRanOut) return errors.Fail(args.tape + ": the tape ran out while the ROM was still loading" + because);
+  out << "Loaded " << result.blocksRead << " tape block(s) and ran " << seconds.str() << " seconds with " << args.timing
+      << " timing.\n";
   return 0;
 }
 
@@ -102,8 +90,7 @@ void AddRunCommand(CLI::App& app, std::ostream& out, std::ostream& err) {
       ->check(CLI::Range(0.0, 3600.0));
   command->add_option("-o,--output", args->wav, "Record the beeper to this WAV file (44100 Hz, 8-bit mono)");
   command->add_option("--screen", args->screen, "Write the final screen to this PNG file");
-  command->add_option("--timing", args->timing, "Machine timing: 48k (contended, 3.5 MHz; default) or ideal")
-      ->check(CLI::IsMember({"48k", "ideal"}));
+  AddTimingOption(*command, args->timing);
   command->callback([args, &out, &err] {
     if (const int status = RunProgram(*args, out, err); status != 0) throw CLI::RuntimeError(status);
   });

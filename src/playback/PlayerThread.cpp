@@ -15,6 +15,7 @@ TPlayerThread::TPlayerThread(AudioOutput& device, std::unique_ptr<TSpecEmu> load
   emu_->OnTick = {[](void* self) { static_cast<TPlayerThread*>(self)->OnTick(); }, this};
   emu_->SetFrameSink([this](FrameSamples samples) { EndOfFrame(samples); });
   emu_->SetVolume(settings_.volume);
+  emu_->SetTiming(settings_.timing);
 }
 
 TPlayerThread::~TPlayerThread() { Stop(); }

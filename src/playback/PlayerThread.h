@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "machine/MachineTiming.h"
+
 namespace trillix {
 
 class AudioOutput;
@@ -23,6 +25,8 @@ struct PlayerSettings {
   bool patternMode = false;        // play one pattern over and over instead of the song
   int pattern = 0;                 // the pattern number in pattern mode
   int volume = 100;                // percentage, 0-100
+  // The machine's timing model; front ends pass the user's choice (48K by default).
+  MachineTiming timing = MachineTiming::Ideal;
 };
 
 // The three notifications of a playing thread. They are called on the player's own

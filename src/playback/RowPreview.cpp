@@ -27,7 +27,8 @@ bool LoadPreviewRow(TSpecEmu& emu, const TPreviewRow& row, const TSTSong& song) 
   return true;
 }
 
-TRowPreview::TRowPreview(AudioOutput& device) : device_(device) {}
+TRowPreview::TRowPreview(AudioOutput& device, std::function<MachineTiming()> timing)
+    : device_(device), timing_(std::move(timing)) {}
 
 TRowPreview::~TRowPreview() { Stop(); }
 
@@ -38,6 +39,7 @@ bool TRowPreview::Start(const TPreviewRow& row, const TSTSong& song) {
   PlayerSettings settings;
   settings.engineIndex = row.Engine;
   settings.patternMode = true;  // the row plays once, then the thread goes on silently
+  if (timing_) settings.timing = timing_();
   PlayerCallbacks callbacks;
   // The second start of the one-row pattern means the row has been heard: end there.
   callbacks.positionStarted = [this, starts = 0]() mutable {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "machine/MachineTiming.h"
 #include "song/STSong.h"
 
 namespace trillix {
@@ -39,7 +40,8 @@ bool LoadPreviewRow(TSpecEmu& emu, const TPreviewRow& row, const TSTSong& song);
 // One preview at a time: starting another cuts the one playing.
 class TRowPreview {
  public:
-  explicit TRowPreview(AudioOutput& device);
+  // `timing` is asked at each start for the machine's timing model (ideal when empty).
+  explicit TRowPreview(AudioOutput& device, std::function<MachineTiming()> timing = {});
   ~TRowPreview();
   TRowPreview(const TRowPreview&) = delete;
   TRowPreview& operator=(const TRowPreview&) = delete;
@@ -54,6 +56,7 @@ class TRowPreview {
 
  private:
   AudioOutput& device_;
+  std::function<MachineTiming()> timing_;
   std::unique_ptr<TPlayerThread> player_;
 };
 

@@ -12,6 +12,7 @@ WavExportResult ExportWav(const TSTSong& song, const std::filesystem::path& targ
                           const std::atomic<ExportStop>* stop) {
   if (auto problem = SongPlaybackProblem(song)) return {WavExportStatus::NotPlaying, 0, std::move(*problem)};
   TSpecEmu emu;
+  emu.SetTiming(options.timing);
   LoadEngineImage(emu, song.EngineIndex());
   LoadSong(emu, song, 0);
   emu.Regs().pc = 0x8000;

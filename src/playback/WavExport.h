@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "machine/MachineTiming.h"
+
 namespace trillix {
 
 class TSTSong;
@@ -19,6 +21,8 @@ struct WavExportOptions {
   // true: `seconds` seconds (the absolute value), looping the song as often as needed.
   bool loop = false;
   std::int64_t seconds = 0;
+  // The machine's timing model; front ends pass the user's choice (48K by default).
+  MachineTiming timing = MachineTiming::Ideal;
 };
 
 // How a running export is asked to end early. KeepRecorded ends it after the current

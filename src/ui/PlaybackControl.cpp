@@ -3,6 +3,7 @@
 #include "audio/AudioDevice.h"
 #include "playback/PlayerThread.h"
 #include "song/STSong.h"
+#include "ui/RegSettings.h"
 
 namespace trillix::ui {
 
@@ -35,7 +36,8 @@ void TPlaybackControl::StartPattern(int engine, int pattern) {
   Launch(settings, generation);
 }
 
-void TPlaybackControl::Launch(const PlayerSettings& settings, unsigned generation) {
+void TPlaybackControl::Launch(PlayerSettings settings, unsigned generation) {
+  settings.timing = TRegSettings().PlaybackTiming();
   // The callbacks come from the player's thread; each is handed to this thread's event
   // loop with the generation of the playback it belongs to.
   PlayerCallbacks callbacks;

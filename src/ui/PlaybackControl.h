@@ -47,7 +47,7 @@ class TPlaybackControl : public QObject {
   void finished();
 
  private:
-  void Launch(const PlayerSettings& settings, unsigned generation);
+  void Launch(PlayerSettings settings, unsigned generation);
   void OnPositionStarted(unsigned generation);
   void OnTick(unsigned generation);
   void OnFinished(unsigned generation);

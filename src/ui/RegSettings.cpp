@@ -48,6 +48,9 @@ TRegSettings::TRegSettings() {
 
 void TRegSettings::SetNoteKeyLayout(const QString& value) { SetChoice(kNoteKeyLayout, value, noteKeyLayout_, dirty_); }
 void TRegSettings::SetTiming(const QString& value) { SetChoice(kTiming, value, timing_, dirty_); }
+MachineTiming TRegSettings::PlaybackTiming() const {
+  return ParseMachineTiming(timing_.toStdString()).value_or(kDefaultListeningTiming);
+}
 void TRegSettings::SetTheme(const QString& value) { SetChoice(kTheme, value, theme_, dirty_); }
 
 void TRegSettings::SetShowLayoutColNumbers(bool value) {

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "machine/MachineTiming.h"
+
 namespace trillix::ui {
 
 class TRegSettings {
@@ -21,6 +23,7 @@ class TRegSettings {
   // The machine the editor plays on: "48k" (with the real machine's contention) or "ideal".
   QString Timing() const { return timing_; }
   void SetTiming(const QString& value);
+  MachineTiming PlaybackTiming() const;
   // "system", "light" or "dark".
   QString Theme() const { return theme_; }
   void SetTheme(const QString& value);

@@ -16,6 +16,7 @@
 #include "playback/EngineLoading.h"
 #include "playback/PlayerThread.h"
 #include "song/STSong.h"
+#include "ui/RegSettings.h"
 
 namespace trillix::ui {
 
@@ -218,6 +219,7 @@ void TSavageOrnamentEditor::Test() {
   settings.engineIndex = kSavageImage;
   settings.patternMode = true;  // muted once the row comes round again
   settings.volume = kTestVolume;
+  settings.timing = TRegSettings().PlaybackTiming();
   PlayerCallbacks callbacks;
   callbacks.positionStarted = [this, generation] {
     QMetaObject::invokeMethod(this, [this, generation] { OnTestPositionStarted(generation); }, Qt::QueuedConnection);

@@ -12,6 +12,7 @@
 #include <climits>
 
 #include "song/STSong.h"
+#include "ui/RegSettings.h"
 #include "ui/UserPrompts.h"
 
 namespace trillix::ui {
@@ -120,6 +121,7 @@ void TExportWavDlg::Start(const QString& target) {
   WavExportOptions options;
   options.loop = loop_->isChecked();
   options.seconds = options.loop ? ParseWavSeconds(seconds_->text().toStdString()) : 0;
+  options.timing = TRegSettings().PlaybackTiming();
 
   stop_ = ExportStop::None;
   done_ = 0;

@@ -129,7 +129,7 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   previewEmu_ = std::make_unique<TSpecEmu>();
   LoadEngineImage(*previewEmu_, kEngineSFX);
   playback_ = std::make_unique<TPlaybackControl>(*audio_, Song());
-  preview_ = std::make_unique<TRowPreview>(*audio_);
+  preview_ = std::make_unique<TRowPreview>(*audio_, [] { return TRegSettings().PlaybackTiming(); });
   beforeEdit_ = std::make_unique<TSTSong>();
 
   actions_ = BuildMainMenus(*this);

@@ -94,7 +94,8 @@ TEST_F(CliAudioCommandsTest, RenderRecordsTheGivenSeconds) {
   } cases[] = {{"0", 0, "0:00.00"}, {"1", 44100, "0:01.00"}, {"-5", 220500, "0:05.00"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seconds);
-    ASSERT_EQ(Run({"render", Song(), "-o", Wav(), "--seconds", c.seconds}), 0) << err_.str();
+    // Ideal frames are 882 samples, so whole seconds are whole frames.
+    ASSERT_EQ(Run({"render", Song(), "-o", Wav(), "--seconds", c.seconds, "--timing", "ideal"}), 0) << err_.str();
     EXPECT_EQ(fs::file_size(Wav()), 44 + c.dataBytes);
     EXPECT_NE(out_.str().find(std::string("Rendered ") + c.length), std::string::npos) << out_.str();
   }

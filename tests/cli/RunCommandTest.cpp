@@ -98,10 +98,10 @@ TEST_F(RunCommand, ReportsDamagedAndRejectedTapes) {
   Bytes cut = BeepProgram();
   cut.resize(cut.size() - 3);
   const std::vector<Case> cases = {
-      {"cut short", cut, {}, "is not a usable tape: block 2 says it has 23 bytes but the tape ends after 20.\n"},
+      {"cut short", cut, {}, ": not a usable tape: block 2 says it has 23 bytes but the tape ends after 20\n"},
       {"bad checksum", BeepProgram(0x55), {},
-       "The program stopped with the report \"R Tape loading error\" (block 2 fails its checksum).\n"},
-      {"too short a run to load anything", BeepProgram(), {"--seconds", "0.5"}, "Nothing was loaded in 0.5 seconds.\n"},
+       ": the program stopped with the report \"R Tape loading error\" (block 2 fails its checksum)\n"},
+      {"too short a run to load anything", BeepProgram(), {"--seconds", "0.5"}, ": nothing was loaded in 0.5 seconds\n"},
   };
   for (const Case& c : cases) {
     err.str("");
@@ -112,7 +112,7 @@ TEST_F(RunCommand, ReportsDamagedAndRejectedTapes) {
   }
   err.str("");
   EXPECT_NE(cli::Run({"run", (dir / "missing.tap").string()}, out, err), 0);
-  EXPECT_EQ(err.str(), "Cannot read the tape file " + (dir / "missing.tap").string() + ".\n");
+  EXPECT_EQ(err.str(), "trillix-cli run: " + (dir / "missing.tap").string() + ": cannot read the tape file\n");
   EXPECT_NE(cli::Run({"run", Tape(BeepProgram()).string(), "--timing", "128k"}, out, err), 0);
 }
 

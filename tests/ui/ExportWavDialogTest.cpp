@@ -12,6 +12,7 @@
 #include "DialogTestSong.h"
 #include "UiTestSupport.h"
 #include "cli/Cli.h"
+#include "ui/RegSettings.h"
 #include "ui/frmExportWavDlg.h"
 
 using namespace trillix;
@@ -67,7 +68,7 @@ struct TDialogUnderTest {
 };
 
 QByteArray RenderWithCli(const QString& song, const QString& target, const std::vector<std::string>& options) {
-  std::vector<std::string> args{"render", song.toStdString(), "-o", target.toStdString()};
+  std::vector<std::string> args{"render", song.toStdString(), "-o", target.toStdString(), "--timing", "ideal"};
   args.insert(args.end(), options.begin(), options.end());
   std::ostringstream out, err;
   if (cli::Run(args, out, err) != 0) qWarning("render failed: %s", err.str().c_str());
@@ -80,7 +81,13 @@ class ExportWavDialogTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { settings_ = std::make_unique<test::TTempSettings>(); }
+  void initTestCase() {
+    settings_ = std::make_unique<test::TTempSettings>();
+    // Whole seconds are whole frames only at the ideal 50 frames a second.
+    TRegSettings options;
+    options.SetTiming(QStringLiteral("ideal"));
+    options.Save();
+  }
 
   void EveryShowStartsFresh() {
     TDialogUnderTest t;
