@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "CliRun.h"
 #include "cli/Cli.h"
 #include "engines/EngineTable.h"
 #include "engines/VersionText.h"
@@ -22,19 +23,9 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Result RunCli(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = cli::Run(args, out, err);
-  return {status, out.str(), err.str()};
-}
-
-int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+using Result = test::CliResult;
+using test::LineCount;
+using test::RunCli;
 
 class CommandLineTest : public ::testing::Test {
  protected:
@@ -91,7 +82,7 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndOneLineNamingTheOption) {
     EXPECT_EQ(r.status, 2);
     EXPECT_THAT(r.err, StartsWith("trillix-cli"));
     EXPECT_THAT(r.err, HasSubstr(c.named));
-    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_EQ(LineCount(r.err), 1) << r.err;
   }
 }
 
@@ -120,7 +111,7 @@ TEST_F(CommandLineTest, FailuresNameTheCommandAndTheFile) {
     const Result r = RunCli(c.args);
     EXPECT_EQ(r.status, 1);
     EXPECT_THAT(r.err, StartsWith(c.message));
-    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_EQ(LineCount(r.err), 1) << r.err;
     EXPECT_EQ(r.out, "");
   }
   EXPECT_FALSE(fs::exists(dir_ / "absent"));

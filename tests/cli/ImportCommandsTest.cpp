@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "../import/SnapshotFiles.h"
+#include "CliRun.h"
 #include "cli/Cli.h"
 #include "song/STSong.h"
 
@@ -16,19 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Result RunCli(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = cli::Run(args, out, err);
-  return {status, out.str(), err.str()};
-}
-
-int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+using Result = test::CliResult;
+using test::LineCount;
+using test::RunCli;
 
 class ImportCommandsTest : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "CliRun.h"
 #include "cli/Cli.h"
 #include "song/STSong.h"
 
@@ -15,17 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Result RunCli(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = cli::Run(args, out, err);
-  return {status, out.str(), err.str()};
-}
+using Result = test::CliResult;
+using test::RunCli;
 
 class InfoCommandTest : public ::testing::Test {
  protected:
