@@ -10,7 +10,10 @@ namespace trillix {
 // per-access hook away. A contended policy is asked, at the T-state each bus cycle
 // starts, how long the cycle is held back:
 //   int MemoryDelay(std::int32_t countdown, std::uint16_t address);
-//     a memory cycle, or one T-state of an internal cycle that leaves `address` on the bus
+//     a memory cycle
+//   int InternalDelay(std::int32_t countdown, std::uint16_t address, int tstates);
+//     the total delay of `tstates` internal T-states that leave `address` on the bus,
+//     each of which can be held back
 //   int PortEarlyDelay(std::int32_t countdown, std::uint16_t port);  // its first T-state
 //   int PortLateDelay(std::int32_t countdown, std::uint16_t port);   // its other three
 // `countdown` is the core's T-state countdown at that moment.
@@ -26,10 +29,10 @@ struct IdealTiming {
 // of which the first 128 are delayed in the repeating pattern 6 5 4 3 2 1 0 0.
 struct Spectrum48KTiming {
   static constexpr bool kContended = true;
-  static constexpr std::int32_t kFirstContended = 14335;
-  static constexpr std::int32_t kLineLength = 224;
-  static constexpr std::int32_t kContendedPerLine = 128;
-  static constexpr std::int32_t kScreenLines = 192;
+  static constexpr std::uint32_t kFirstContended = 14335;
+  static constexpr std::uint32_t kLineLength = 224;
+  static constexpr std::uint32_t kContendedPerLine = 128;
+  static constexpr std::uint32_t kScreenLines = 192;
 
   // T-states since the frame's interrupt; a countdown at or below 0 is already the next
   // frame (the interrupt is taken at the following instruction boundary).
@@ -37,19 +40,35 @@ struct Spectrum48KTiming {
     return countdown > 0 ? kTStatesPerFrame - countdown : -countdown;
   }
 
+  // The delay of a cycle starting `position` T-states after the interrupt. Unsigned
+  // arithmetic lets a position before the screen wrap to a large value and turns the
+  // divisions into multiplies and masks; the pattern is 6 - (t % 8), at least 0.
+  static constexpr int UlaDelayAt(std::uint32_t position) {
+    const std::uint32_t t = position - kFirstContended;
+    if (t >= kScreenLines * kLineLength || t % kLineLength >= kContendedPerLine) return 0;
+    const int delay = 6 - static_cast<int>(t % 8);
+    return delay > 0 ? delay : 0;
+  }
+
   static constexpr int UlaDelay(std::int32_t countdown) {
-    const std::int32_t t = FramePosition(countdown) - kFirstContended;
-    if (t < 0 || t >= kScreenLines * kLineLength) return 0;
-    const std::int32_t inLine = t % kLineLength;
-    if (inLine >= kContendedPerLine) return 0;
-    constexpr int kPattern[8] = {6, 5, 4, 3, 2, 1, 0, 0};
-    return kPattern[inLine % 8];
+    const auto position = static_cast<std::uint32_t>(FramePosition(countdown));
+    return position < kTStatesPerFrame ? UlaDelayAt(position) : 0;
   }
 
   static constexpr bool Contended(std::uint16_t address) { return (address & 0xC000) == 0x4000; }
 
   static constexpr int MemoryDelay(std::int32_t countdown, std::uint16_t address) {
     return Contended(address) ? UlaDelay(countdown) : 0;
+  }
+
+  // The position runs on from the first T-state; past the frame's end it only meets
+  // undelayed T-states, as the next frame's first ones are.
+  static constexpr int InternalDelay(std::int32_t countdown, std::uint16_t address, int tstates) {
+    const auto start = static_cast<std::uint32_t>(FramePosition(countdown));
+    if (!Contended(address) || start >= kTStatesPerFrame) return 0;
+    std::uint32_t position = start;
+    for (int t = 0; t < tstates; ++t) position += UlaDelayAt(position) + 1;
+    return static_cast<int>(position - start) - tstates;
   }
 
   // A port whose high byte looks like contended memory is delayed like a memory access
@@ -60,10 +79,7 @@ struct Spectrum48KTiming {
   }
   static constexpr int PortLateDelay(std::int32_t countdown, std::uint16_t port) {
     if ((port & 1) == 0) return UlaDelay(countdown);
-    if (!Contended(port)) return 0;
-    int delay = 0;
-    for (int t = 0; t < 3; ++t) delay += UlaDelay(countdown - delay - t);
-    return delay;
+    return InternalDelay(countdown, port, 3);
   }
 };
 

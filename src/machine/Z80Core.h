@@ -105,8 +105,10 @@ class Z80Core {
   }
   // Internal T-states that leave `address` on the bus; each one can be held back.
   void Internal(std::uint16_t address, int tstates) {
-    if constexpr (Timing::kContended)
-      for (int t = 0; t < tstates; ++t) Cycle(address, 1);
+    if constexpr (Timing::kContended) {
+      regs.countdown -= timing.InternalDelay(regs.countdown, address, tstates) + tstates;
+      charged_ += tstates;
+    }
   }
   void Uncontended(int tstates) {
     if constexpr (Timing::kContended) {

@@ -48,6 +48,10 @@ struct RecordingTiming {
     checks->push_back({start - countdown, address});
     return 0;
   }
+  int InternalDelay(std::int32_t countdown, std::uint16_t address, int tstates) {
+    for (int t = 0; t < tstates; ++t) MemoryDelay(countdown - t, address);
+    return 0;
+  }
   int PortEarlyDelay(std::int32_t, std::uint16_t) { return 0; }
   int PortLateDelay(std::int32_t, std::uint16_t) { return 0; }
 };
