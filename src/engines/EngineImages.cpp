@@ -16,7 +16,6 @@ namespace trillix {
 namespace {
 
 constexpr int kImageSlots = 7;
-constexpr std::uint16_t kPlayerAddress = 0x8000;
 
 std::vector<std::uint16_t> HookAddresses(const LabelTable& labels,
                                          const std::vector<std::string>& names,
@@ -54,10 +53,11 @@ bool BuildPlaybackImage(int imageIndex, BuiltEngineImage& out, std::vector<std::
   out.image.memory.fill(0);
   const auto rom = Rom48();
   std::copy(rom.begin(), rom.end(), out.image.memory.begin());
-  const std::size_t room = out.image.memory.size() - kPlayerAddress;
+  const std::size_t room = out.image.memory.size() - kPlaybackPlayerAddress;
   std::copy_n(object->begin(), std::min(result.byteCount, room),
-              out.image.memory.begin() + kPlayerAddress);
+              out.image.memory.begin() + kPlaybackPlayerAddress);
   out.labels = assembler.Labels();
+  out.stackTop = static_cast<std::uint16_t>(out.labels.Find("VECTOR_TABLE_LOC").value_or(0));
 
   out.image.patternStartHooks = HookAddresses(out.labels, hooks.patternStart, errors);
   out.image.tickHooks = HookAddresses(out.labels, hooks.tick, errors);

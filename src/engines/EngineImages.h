@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,14 @@ namespace trillix {
 struct BuiltEngineImage {
   EngineImage image;
   LabelTable labels;
+  // Where the player's stack starts (0 = the top of memory): above 0x8000, where the
+  // ULA does not delay accesses, as in a program compiled at its usual address; below
+  // the interrupt vector table of a player that has one.
+  std::uint16_t stackTop = 0;
 };
+
+// Where the playback players are assembled and start.
+inline constexpr std::uint16_t kPlaybackPlayerAddress = 0x8000;
 
 // The image of an emulator engine index, assembled on first use and kept for the run
 // (safe to call from several threads). nullptr for an index without an image.

@@ -36,10 +36,11 @@ TPattern NotePreviewPattern(int rows, int tempo) {
 }  // namespace
 
 void LoadEngineImage(TSpecEmu& emu, int engineIndex) {
-  if (const BuiltEngineImage* image = PlaybackImage(engineIndex))
-    emu.LoadEngineImage(image->image, engineIndex);
-  else
-    emu.SetEngineIndex(engineIndex);
+  const BuiltEngineImage* image = PlaybackImage(engineIndex);
+  if (!image) return emu.SetEngineIndex(engineIndex);
+  emu.LoadEngineImage(image->image, engineIndex);
+  emu.Regs().pc = kPlaybackPlayerAddress;
+  emu.Regs().sp = image->stackTop;
 }
 
 void LoadSong(TSpecEmu& emu, const TSTSong& song, int startPosition) {

@@ -11,7 +11,8 @@ struct TSvgPatternFx;
 // Putting songs into engine images: the image of an engine index (0..6) and, through the
 // loaded engine's loaders, a song, one pattern or a single row into the machine's memory.
 
-// Loads the image of `engineIndex`; an index with no image keeps memory as it is.
+// Loads the image of `engineIndex` with the processor ready to start its player; an
+// index with no image keeps memory and registers as they are.
 void LoadEngineImage(TSpecEmu& emu, int engineIndex);
 void LoadSong(TSpecEmu& emu, const TSTSong& song, int startPosition);
 void LoadPattern(TSpecEmu& emu, const TPattern& pattern, const TSvgPatternFx& fx, const TSTSong& song);

@@ -11,9 +11,6 @@ namespace trillix {
 
 namespace {
 
-constexpr std::uint16_t kPlayerStart = 0x8000;
-constexpr std::uint16_t kPlayerStack = 0x7FF0;
-
 std::unique_ptr<TSpecEmu> LoadForPlaying(const PlayerSettings& settings) {
   auto emu = std::make_unique<TSpecEmu>();
   LoadEngineImage(*emu, settings.engineIndex);
@@ -26,8 +23,6 @@ std::unique_ptr<TSpecEmu> LoadForPlaying(const PlayerSettings& settings) {
       LoadSong(*emu, song, settings.startPosition);
     }
   }
-  emu->Regs().pc = kPlayerStart;
-  emu->Regs().sp = kPlayerStack;
   return emu;
 }
 

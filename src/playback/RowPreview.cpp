@@ -6,18 +6,9 @@
 #include "playback/PlayerThread.h"
 
 namespace trillix {
-namespace {
-
-constexpr std::uint16_t kPlayerEntry = 0x8000;
-constexpr std::uint16_t kPlayerStack = 0x7FF0;
-
-}  // namespace
-
 bool LoadPreviewRow(TSpecEmu& emu, const TPreviewRow& row, const TSTSong& song) {
   if (PlaybackImage(row.Engine) == nullptr) return false;
   LoadEngineImage(emu, row.Engine);
-  emu.Regs().sp = kPlayerStack;
-  emu.Regs().pc = kPlayerEntry;
   if (row.Engine == kEngineSVG) {
     LoadSvgNote(emu, row.Chan1, row.Chan2, row.Glis1, row.Glis2, row.Skew1, row.Skew2, row.SkewXor1,
                 row.SkewXor2, row.Orn1, row.Orn2, row.Warp1, row.Warp2, row.Drum, row.Tempo, song);

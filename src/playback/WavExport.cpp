@@ -15,8 +15,6 @@ WavExportResult ExportWav(const TSTSong& song, const std::filesystem::path& targ
   emu.SetTiming(options.timing);
   LoadEngineImage(emu, song.EngineIndex());
   LoadSong(emu, song, 0);
-  emu.Regs().pc = 0x8000;
-  emu.Regs().sp = 0x7FF0;
   return RecordWav(emu, song.LayoutLength, target, options, progress, stop);
 }
 

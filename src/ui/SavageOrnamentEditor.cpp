@@ -211,8 +211,6 @@ void TSavageOrnamentEditor::Test() {
   LoadEngineImage(*emu, kSavageImage);
   LoadSvgNote(*emu, kNoteEmpty, kTestNote, 0, 0, 0, 0, 0, 0, 0, static_cast<std::uint16_t>(Ornament()), 0, 0, 0,
               kTestTempo, hooks_.Song());
-  emu->Regs().pc = 0x8000;
-  emu->Regs().sp = 0x7FF0;
   const unsigned generation = ++testGeneration_;
   testPositions_ = 0;
   PlayerSettings settings;

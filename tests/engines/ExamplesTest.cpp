@@ -33,6 +33,10 @@ TEST_P(ExampleSong, LoadsPlaysAndCompiles) {
   ASSERT_NE(engine, nullptr);
   test::Machine m;
   LoadEngineImage(m.emu, song->EngineIndex());
+  // The player starts with its stack where the ULA does not slow it down, as a program
+  // compiled at its usual address does (0 = the top of memory).
+  const std::uint16_t sp = m.emu.Regs().sp;
+  EXPECT_TRUE(sp == 0 || sp >= 0xC000) << std::hex << sp;
   LoadSong(m.emu, *song, 0);
   m.StartImage();
   const TPattern& first = song->Patterns[song->Layout[0]];

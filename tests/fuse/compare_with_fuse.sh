@@ -20,9 +20,6 @@ snapshot="$(dirname "$rom")/tape_48.szx"
 python=/usr/bin/python3
 tolerance=0.002
 seconds=10  # of music compared
-# Comparisons whose gap is known and open: the ROM Beep example's editor render plays
-# 0.4% slower than its compiled tape (pitch agrees). Reported, not counted.
-known_gaps=" rom-beep-evening-bells, editor render against trillix-cli run "
 
 missing=()
 command -v fuse-sdl >/dev/null || missing+=(fuse-sdl)
@@ -58,8 +55,6 @@ compare() {  # WHAT OURS REFERENCE
   if "$python" -c "import sys; p, t = map(float, sys.argv[1:]); sys.exit(abs(p - 1) > $tolerance or abs(t - 1) > $tolerance)" \
        $(echo "$result" | awk '{print $2, $4}'); then
     echo "ok   $1: $result"
-  elif [[ "$known_gaps" == *" $1 "* ]]; then
-    echo "KNOWN $1: $result (tolerance $tolerance)"
   else
     echo "FAIL $1: $result (tolerance $tolerance)"
     failures=$((failures + 1))
