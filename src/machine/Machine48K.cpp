@@ -192,7 +192,9 @@ void TSpecEmu::ClearSampleBuffer() {
   machine_->blockStart = machine_->Regs().countdown;
 }
 
-bool TSpecEmu::StartWavCapture(const std::string& fileName) { return machine_->wav.Start(fileName); }
+bool TSpecEmu::StartWavCapture(const std::string& fileName, std::uint32_t length) {
+  return machine_->wav.Start(fileName, length);
+}
 bool TSpecEmu::FinishWavCapture() { return machine_->wav.Finish(); }
 bool TSpecEmu::WavCaptureActive() const { return machine_->wav.Active(); }
 const std::string& TSpecEmu::WavCaptureFileName() const { return machine_->wav.FileName(); }

@@ -9,6 +9,7 @@
 #include "machine/EngineImage.h"
 #include "machine/FrameTiming.h"
 #include "machine/MachineTiming.h"
+#include "machine/WavCapture.h"
 #include "machine/Z80Registers.h"
 
 namespace trillix {
@@ -86,8 +87,8 @@ class TSpecEmu {
 
   // Starts writing frames to a WAV file (closing any capture still open); an empty name
   // switches capture off. Returns false, with capture off and the name cleared, when the
-  // file cannot be created.
-  bool StartWavCapture(const std::string& fileName);
+  // file cannot be created. Samples past `length` bytes are left out of the file.
+  bool StartWavCapture(const std::string& fileName, std::uint32_t length = WavCapture::kUnlimited);
   // Fills in the header's size fields and closes the file; false if writing failed.
   bool FinishWavCapture();
   bool WavCaptureActive() const;

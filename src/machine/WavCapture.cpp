@@ -1,5 +1,6 @@
 #include "machine/WavCapture.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -37,9 +38,10 @@ std::array<std::uint8_t, 44> Header() {
 
 WavCapture::~WavCapture() { Finish(); }
 
-bool WavCapture::Start(const std::string& fileName) {
+bool WavCapture::Start(const std::string& fileName, std::uint32_t length) {
   Finish();
   fileName_ = fileName;
+  length_ = length;
   if (fileName.empty()) return false;
   file_ = std::fopen(fileName.c_str(), "wb");
   const auto header = Header();
@@ -59,6 +61,7 @@ bool WavCapture::Start(const std::string& fileName) {
 
 void WavCapture::Append(std::span<const std::uint8_t> samples) {
   if (!file_ || failed_) return;
+  samples = samples.first(std::min<std::size_t>(samples.size(), length_ - bytesWritten_));
   // The size fields are 32 bits: refuse to grow a file past what they can describe.
   constexpr std::uint32_t kMaxData = std::numeric_limits<std::uint32_t>::max() - kHeaderBytesAfterRiffSize;
   if (samples.size() > kMaxData - bytesWritten_ ||

@@ -17,8 +17,11 @@ class WavCapture {
 
   // Closes any open capture; then creates the file and writes the header. An empty name
   // only closes. Returns false (and forgets the name) when the file cannot be created.
-  bool Start(const std::string& fileName);
+  // Samples past `length` are dropped, so a recording can end inside a frame.
+  bool Start(const std::string& fileName, std::uint32_t length = kUnlimited);
   void Append(std::span<const std::uint8_t> samples);
+
+  static constexpr std::uint32_t kUnlimited = 0xFFFFFFFF;
   // Fills in the sizes and closes the file; false if any write failed.
   bool Finish();
 
@@ -32,6 +35,7 @@ class WavCapture {
   std::FILE* file_ = nullptr;
   std::string fileName_;
   std::uint32_t bytesWritten_ = 0;
+  std::uint32_t length_ = kUnlimited;
   bool failed_ = false;
 };
 

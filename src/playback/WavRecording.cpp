@@ -61,15 +61,17 @@ WavExportResult RecordWav(TSpecEmu& emu, std::int64_t layoutLength, const std::f
                                                  std::to_string(kMaxWavSeconds) + " seconds.");
   }
 
+  const std::int64_t seconds = options.seconds < 0 ? -options.seconds : options.seconds;
+  const std::int64_t targetBytes = options.loop ? seconds * kSamplesPerSecond : kMaxWavDataBytes;
+  // A set length ends inside a frame when frames are not whole divisions of a second.
+  const std::uint32_t length = options.loop ? static_cast<std::uint32_t>(targetBytes) : WavCapture::kUnlimited;
   const std::filesystem::path temporary = TemporaryNameFor(target);
-  if (!emu.StartWavCapture(temporary.string())) {
+  if (!emu.StartWavCapture(temporary.string(), length)) {
     return Failure(WavExportStatus::CannotCreate, kCannotCreateMessage);
   }
 
   PassCounter counter;
   emu.OnPatternStart = {&PassCounter::OnPatternStart, &counter};
-  const std::int64_t seconds = options.seconds < 0 ? -options.seconds : options.seconds;
-  const std::int64_t targetBytes = options.loop ? seconds * kSamplesPerSecond : kMaxWavDataBytes;
 
   std::optional<WavExportResult> failure;
   ExportStop stopped = ExportStop::None;

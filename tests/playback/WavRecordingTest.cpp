@@ -73,6 +73,18 @@ TEST_F(WavRecordingTest, RecordsTheTypedNumberOfSecondsInWholeFrames) {
   }
 }
 
+// The 48K's frames hold 880 or 881 samples, so the typed length ends inside a frame.
+TEST_F(WavRecordingTest, A48KRecordingHoldsExactlyTheTypedSeconds) {
+  for (const std::int64_t seconds : {1, 3}) {
+    auto emu = LoadedToneEmu();
+    emu->SetTiming(MachineTiming::Spectrum48K);
+    const WavExportResult result = RecordWav(*emu, 3, Target(), {.loop = true, .seconds = seconds});
+    EXPECT_EQ(result.status, WavExportStatus::Completed);
+    EXPECT_EQ(result.dataBytes, seconds * 44100);
+    EXPECT_EQ(WavFile::Read(Target()).bytes.size(), 44 + seconds * 44100);
+  }
+}
+
 TEST_F(WavRecordingTest, OnePassEndsInTheFrameWhereThePositionAfterTheLastStarts) {
   const ToneReference reference = ToneReference::Run(100);
   const int fourthStart = reference.FrameOfPositionStart(4);
