@@ -29,9 +29,9 @@ void AppendEvent(Items& items, std::uint8_t code, int frames) {
   if (frames > 0) items.push_back({code, static_cast<std::uint8_t>(frames)});
 }
 
-// At least one row: a pattern whose parts were empty would send the player round its
-// lists without time passing.
-int RowCount(const TPattern& pattern) { return std::clamp(pattern.Length, 1, kRowSlots); }
+int RowCount(const TPattern& pattern, int leastRows) {
+  return std::clamp(pattern.Length, leastRows, kRowSlots);
+}
 
 std::vector<std::uint8_t> Positions(const TSTSong& song, bool merge, const PatternEquality& equal) {
   return merge ? MergeEqualPatterns(song, equal) : SongLayout(song);
@@ -41,14 +41,14 @@ std::vector<std::uint8_t> Positions(const TSTSong& song, bool merge, const Patte
 
 int FramesPerRow(int tempo) { return 21 - std::clamp(tempo, kMinTempo, kMaxTempo); }
 
-Items ChannelItems(const TPattern& pattern, int channel, int transpose) {
+Items ChannelItems(const TPattern& pattern, int channel, int transpose, int leastRows) {
   const auto& notes = channel == 1 ? pattern.Chan1 : pattern.Chan2;
   const auto& aux = channel == 1 ? pattern.Chan1Aux : pattern.Chan2Aux;
   const int frames = FramesPerRow(pattern.Tempo);
   Items items;
   std::uint8_t current = kHold;
   int pending = 0;
-  for (int row = 1; row <= RowCount(pattern); ++row) {
+  for (int row = 1; row <= RowCount(pattern, leastRows); ++row) {
     if (notes[row] == kNoteEmpty) {
       pending += frames;
     } else {
@@ -62,12 +62,12 @@ Items ChannelItems(const TPattern& pattern, int channel, int transpose) {
   return items;
 }
 
-Items DrumItems(const TPattern& pattern) {
+Items DrumItems(const TPattern& pattern, int leastRows) {
   const int frames = FramesPerRow(pattern.Tempo);
   Items items;
   std::uint8_t current = kNoDrum;
   int pending = 0;
-  for (int row = 1; row <= RowCount(pattern); ++row) {
+  for (int row = 1; row <= RowCount(pattern, leastRows); ++row) {
     const std::uint8_t drum = pattern.Drum[row];
     if (drum >= kFirstDrum && drum <= kNoDrum) {
       AppendEvent(items, current, pending);
@@ -88,13 +88,15 @@ SongData BuildSongData(const TSTSong& song, int transpose, bool merge) {
   data.drumPositions = Positions(song, merge, [&](int a, int b) { return song.DrumsEqual(a, b); });
   const int length = static_cast<int>(data.melodyPositions.size());
   data.loopStart = song.LoopStart > 0 && song.LoopStart < length ? song.LoopStart : 0;
+  const auto playsRows = [&](std::uint8_t number) { return song.Patterns[number].Length > 0; };
+  const int leastRows = std::any_of(data.melodyPositions.begin(), data.melodyPositions.end(), playsRows) ? 0 : 1;
   for (std::uint8_t number : PatternsInLayout(data.melodyPositions)) {
     const TPattern& pattern = song.Patterns[number];
-    data.melody.push_back(
-        {number, ChannelItems(pattern, 1, transpose), ChannelItems(pattern, 2, transpose)});
+    data.melody.push_back({number, ChannelItems(pattern, 1, transpose, leastRows),
+                           ChannelItems(pattern, 2, transpose, leastRows)});
   }
   for (std::uint8_t number : PatternsInLayout(data.drumPositions))
-    data.drums.push_back({number, DrumItems(song.Patterns[number])});
+    data.drums.push_back({number, DrumItems(song.Patterns[number], leastRows)});
   return data;
 }
 

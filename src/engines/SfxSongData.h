@@ -52,9 +52,12 @@ struct SongData {
 // tempo never makes a row empty or absurdly long.
 int FramesPerRow(int tempo);
 
-// The events of one channel (1 or 2) or of the drums of a pattern.
-Items ChannelItems(const TPattern& pattern, int channel, int transpose);
-Items DrumItems(const TPattern& pattern);
+// The events of one channel (1 or 2) or of the drums of a pattern, over at least
+// `leastRows` rows: a pattern of length 0 has no events, but the player must not walk its
+// lists round and round with no time passing, so a song or a pattern played on its own
+// keeps one silent row when nothing else would take any time.
+Items ChannelItems(const TPattern& pattern, int channel, int transpose, int leastRows = 1);
+Items DrumItems(const TPattern& pattern, int leastRows = 1);
 
 // merge: write each group of equal patterns once (compiling) or every pattern of the
 // layout as it is (playback). A loop start outside the layout continues at position 0.

@@ -287,9 +287,6 @@ TEST_P(EngineConformance, ImageFiresItsEventsForEveryRow) {
 TEST_P(EngineConformance, APatternOfLengthZeroGoesStraightToTheNextPosition) {
   const auto index = Engine().ImageIndex();
   if (!index) GTEST_SKIP() << "a compile target only";
-  // Special FX still plays a row's time for such a pattern (the same compiled and in
-  // playback); open until its player skips it like the others.
-  if (std::string_view(GetParam().id) == "SFX") GTEST_SKIP() << "Special FX plays one silent row";
   auto song = Probe();
   const TPattern& pattern = song->Patterns[song->Layout[0]];
   constexpr int kEmpty = 5;

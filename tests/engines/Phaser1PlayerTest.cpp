@@ -234,7 +234,9 @@ TEST(Phaser1Player, SynthToneDrumsSweepDown) {
     const int step = kToneDrumSteps[static_cast<std::size_t>(drum - 1)];
     const auto mostCommon = std::max_element(growth.begin(), growth.end(),
                                              [](auto a, auto b) { return a.second < b.second; });
-    if (step * 44 * 10 < 255 * 44) EXPECT_EQ(mostCommon->first, step * 44) << "drum " << drum;
+    if (step * 44 * 10 < 255 * 44) {
+      EXPECT_EQ(mostCommon->first, step * 44) << "drum " << drum;
+    }
     for (const auto& [delta, count] : growth) EXPECT_GE(delta, -16) << "drum " << drum;  // never rises
     EXPECT_NEAR(double(r->m.now - start), kUnitTStates, kUnitTStates * 0.2) << drum;
   }

@@ -204,8 +204,9 @@ TEST(SavageSongData, OrnamentsBeyondAByteOffsetAreRefusedByName) {
   const auto problem = FindEngine("SVG")->SongProblem(*song, {});
   ASSERT_TRUE(problem.has_value());
   EXPECT_THAT(*problem, HasSubstr("ornaments 3, 4"));
-  for (const CompiledLength& length : CompiledLengths(*song))
+  for (const CompiledLength& length : CompiledLengths(*song)) {
     if (length.EngineId == "SVG") EXPECT_EQ(length.Bytes, 0u);
+  }
 
   // The playback data keeps every reachable ornament and points the others at none.
   const SavageSong data = BuildSavageSong(*song, {false, true, 0});

@@ -168,6 +168,21 @@ TEST(SpecialFxSongData, DamagedLengthAndLoopStart) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "             DEFW      PERCSTART"), 1);
 }
 
+// A pattern of length 0 among others has no events, so the player goes straight on; on
+// its own it keeps a silent row, so that time passes.
+TEST(SpecialFxSongData, PatternOfLengthZero) {
+  auto song = WorkedExample();
+  test::SetPattern(*song, 1, 14, {{6, 18}});
+  song->Patterns[1].Length = 0;
+  song->SetLayoutEntry(1, 1);
+  const sfx::SongData data = sfx::BuildSongData(*song, 0, false);
+  ASSERT_EQ(data.melody.size(), 2u);
+  EXPECT_TRUE(data.melody[1].chan1.empty());
+  EXPECT_TRUE(data.melody[1].chan2.empty());
+  EXPECT_TRUE(data.drums[1].events.empty());
+  EXPECT_EQ(sfx::ChannelItems(song->Patterns[1], 1, 0), (sfx::Items{{6, 7}}));
+}
+
 // The largest song the document holds: 1025 positions over all 256 pattern slots, looping
 // from the last position. Every pattern is written once and the program assembles.
 TEST(SpecialFxSongData, LongestLayoutOverEveryPatternSlot) {
