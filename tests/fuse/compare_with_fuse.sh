@@ -3,8 +3,10 @@
 #  1. for each engine, its compiled tape at the default address (60000) and in contended
 #     memory (26000), run by `trillix-cli run` and by FUSE, must agree in pitch and tempo;
 #  2. each example's editor render (`trillix-cli render`, 48K timing) must agree with
-#     `trillix-cli run` of its compiled tape.
-# Agreement means within 0.2%. FUSE runs headless (SDL dummy drivers) from the 48K
+#     `trillix-cli run` of its compiled tape;
+#  3. each engine's tape compiled to exit at the end, with a coloured border, must leave
+#     the same screen in `trillix-cli run` as in FUSE once it has returned to BASIC.
+# Agreement in pitch and tempo means within 0.2%. FUSE runs headless (SDL dummy drivers) from the 48K
 # tape-loader snapshot with tape traps, and records an FMF movie that fmfconv turns into a
 # WAV. Exits 77 (skipped) when FUSE, fmfconv, numpy or the snapshot is missing.
 #
@@ -25,6 +27,7 @@ missing=()
 command -v fuse-sdl >/dev/null || missing+=(fuse-sdl)
 command -v fmfconv >/dev/null || missing+=(fmfconv)
 "$python" -c 'import numpy' 2>/dev/null || missing+=(python3-numpy)
+"$python" -c 'import PIL' 2>/dev/null || missing+=(python3-pil)
 [ -f "$snapshot" ] || missing+=("$snapshot")
 if [ ${#missing[@]} -gt 0 ]; then
   echo "skipped: missing ${missing[*]} (scripts/setup.sh installs them)"
@@ -41,6 +44,17 @@ fuse_record() {  # TAPE WAV
     fuse-sdl --machine 48 --rom-48 "$rom" --snapshot "$snapshot" --tape "$1" --traps --sound \
     --no-confirm-actions --movie-start "$work/movie.fmf" >/dev/null 2>&1
   fmfconv --sound-only --mono -y -w -i "$work/movie.fmf" -s "$2" >/dev/null 2>&1
+  rm -f "$work/movie.fmf"
+}
+
+# FUSE runs the tape for 60 emulated seconds at four times real speed and keeps one
+# screen a second.
+fuse_screens() {  # TAPE FOLDER
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s INT 16 \
+    fuse-sdl --machine 48 --rom-48 "$rom" --snapshot "$snapshot" --tape "$1" --traps --speed 400 \
+    --no-confirm-actions --movie-start "$work/movie.fmf" >/dev/null 2>&1
+  mkdir -p "$2"
+  fmfconv -y -G -f 1 -i "$work/movie.fmf" -o "$2/screen.png" >/dev/null 2>&1
   rm -f "$work/movie.fmf"
 }
 
@@ -90,6 +104,25 @@ for example in "$repo"/examples/*.kxsong; do
   "$cli" run "$work/$name.tap" --seconds $((seconds + 4)) -o "$work/run.wav" >/dev/null
   "$cli" render "$example" -o "$work/render.wav" --seconds $((seconds + 2)) --timing 48k >/dev/null
   compare "$name, editor render against trillix-cli run" "$work/render.wav" "$work/run.wav"
+done
+
+for engine in SFX TMB MSD P1D P1S SVG RMB; do
+  tape="$work/$engine-exit.tap"
+  "$cli" compile "$(song_for "$engine")" -o "$tape" --engine "$engine" --exit --player-mode continuous \
+    --border 2 >/dev/null 2>&1 || { echo "skip $engine exiting: it does not compile here"; continue; }
+  "$cli" run "$tape" --seconds 45 --screen "$work/ours.png" -o /dev/null >/dev/null
+  rm -rf "$work/screens"
+  fuse_screens "$tape" "$work/screens"
+  screens=("$work"/screens/*.png)
+  if [ ${#screens[@]} -lt 50 ]; then
+    echo "FAIL $engine exiting: FUSE recorded only ${#screens[@]} seconds"
+    failures=$((failures + 1))
+  elif result=$("$python" "$here/same_screen.py" "$work/ours.png" "${screens[-1]}" "${screens[10]}" 2>&1); then
+    echo "ok   $engine exiting to BASIC, trillix-cli run against FUSE: $result"
+  else
+    echo "FAIL $engine exiting to BASIC, trillix-cli run against FUSE: $result"
+    failures=$((failures + 1))
+  fi
 done
 
 [ $failures -eq 0 ]
