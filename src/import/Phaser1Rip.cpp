@@ -21,6 +21,7 @@ constexpr std::uint8_t kLongestDuration = 117;
 constexpr int kNoRunUnit = 9999;
 constexpr int kMemoryEnd = 0x10000;
 constexpr int kLongestRowUnit = 16;  // the lowest tempo's units per row
+constexpr int kMostCompiledPositions = 128;
 
 bool IsNote(std::uint8_t b) { return (b & kNoteBit) != 0; }
 bool IsDrum(std::uint8_t b) { return b >= kFirstDrum && b <= kLastDrum; }
@@ -174,17 +175,17 @@ std::vector<int> RowUnitsThatFit(const PatternTiming& timing) {
   return units;
 }
 
-// The row length most patterns of the song fit best (their longest fitting one); ties go
-// to the shorter. Patterns whose rows all begin on a multiple of it (a bass line on every
-// other row) are read with it too, so a song keeps one row length where it can.
+// The row length that fits the most patterns of the song, the longest of those that fit
+// as many. A pattern whose rows all begin on, say, every other row (a bass line) is read
+// with it too, so a song keeps one row length where its patterns allow.
 int SongRowUnit(const std::vector<std::vector<int>>& fitting) {
-  std::map<int, int> votes;
+  std::map<int, int> fits;
   for (const std::vector<int>& units : fitting) {
-    if (!units.empty()) ++votes[units.back()];
+    for (int unit : units) ++fits[unit];
   }
-  int best = 0, bestVotes = 0;
-  for (const auto [unit, count] : votes) {
-    if (count > bestVotes) best = unit, bestVotes = count;
+  int best = 0, bestFits = 0;
+  for (const auto [unit, count] : fits) {
+    if (count >= bestFits) best = unit, bestFits = count;
   }
   return best;
 }
@@ -227,7 +228,9 @@ void ConvertLinearPhaser1(const SpectrumMemory& memory, int songAddress, int pat
 
 void ConvertCompiledPhaser1(const SpectrumMemory& memory, int songAddress, TSTSong& song) {
   const auto byteAt = [&](int address) { return memory[static_cast<std::size_t>(address & 0xFFFF)]; };
-  const int positions = byteAt(songAddress + 1) / 2;
+  // The player counts positions twice over in a byte, which wraps to 0 at 128 positions.
+  const int lengthByte = byteAt(songAddress + 1);
+  const int positions = lengthByte == 0 ? kMostCompiledPositions : lengthByte / 2;
   const int tableBytes = MemoryWord(memory, songAddress + 2);
   InstrumentsAt(memory, songAddress + 4, tableBytes, song);
   const int positionList = songAddress + 4 + tableBytes;

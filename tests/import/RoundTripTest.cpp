@@ -209,6 +209,22 @@ TEST(RoundTripTest, PatternsOfDifferentTempos) {
   ExpectTapeRipsBack(*song, "two tempos");
 }
 
+// The most positions the player can play: their count doubled wraps round to 0 in the
+// song data's byte.
+TEST(RoundTripTest, SongOfTheMostPositions) {
+  for (int positions : {127, 128}) {
+    auto song = std::make_unique<TSTSong>();
+    song->SetEngine("P1D");
+    for (int number = 0; number < 3; ++number) {
+      song->Patterns[static_cast<std::size_t>(number)].Length = 4 + number;
+      song->Patterns[static_cast<std::size_t>(number)].Chan2[1] = static_cast<std::uint8_t>(10 + number);
+    }
+    for (int pos = 0; pos < positions; ++pos) song->SetLayoutEntry(pos, static_cast<std::uint8_t>(pos % 3));
+    song->LoopStart = positions - 1;
+    ExpectTapeRipsBack(*song, std::to_string(positions) + " positions");
+  }
+}
+
 std::unique_ptr<TSTSong> Example(const std::string& name) {
   auto song = std::make_unique<TSTSong>();
   EXPECT_TRUE(song->LoadFromFile(kExamples / name)) << name;
