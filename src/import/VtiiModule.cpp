@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "import/CyrillicText.h"
 #include "import/TextLines.h"
 #include "song/Cp1252.h"
 
@@ -78,11 +79,13 @@ struct ModuleText {
   std::vector<std::string_view> Lines;
   int ModuleCount = 0;
   bool Utf8 = false;  // a byte-order mark, or texts that can only be UTF-8
+  CyrillicCodePage CodePage = CyrillicCodePage::None;  // of a file not in UTF-8
 };
 
 ModuleText FirstModule(std::string_view fileText) {
   ModuleText module;
   module.Utf8 = StripUtf8Bom(fileText) || LooksLikeUtf8(fileText);
+  if (!module.Utf8) module.CodePage = DetectCyrillicCodePage(fileText);
   for (std::string_view line : SplitLines(fileText)) {
     const auto section = SectionName(line);
     if (section && EqualsIgnoreCase(*section, "module")) ++module.ModuleCount;
@@ -100,9 +103,9 @@ std::string JoinLines(const std::vector<std::string_view>& lines) {
   return text;
 }
 
-std::string SongText(const std::optional<std::string>& value, bool utf8) {
-  std::string text = value.value_or("");
-  if (utf8) text = Utf8ToCp1252(text);
+std::string SongText(const std::optional<std::string>& value, const ModuleText& module) {
+  std::string text = module.Utf8 ? Utf8ToCp1252(TransliterateUtf8(value.value_or("")))
+                                 : TransliterateCodePage(value.value_or(""), module.CodePage);
   if (text.size() > static_cast<std::size_t>(kMaxInfoTextLength)) text.resize(kMaxInfoTextLength);
   return text;
 }
@@ -253,8 +256,8 @@ int VtiiSpeedTempo(int speed) {
 bool ReadVtiiHeader(std::string_view fileText, VtiiHeader& header, std::string& error) {
   const auto parsed = ParseModule(fileText, error);
   if (!parsed) return false;
-  header.Title = SongText(parsed->Keys.Title, parsed->Text.Utf8);
-  header.Author = SongText(parsed->Keys.Author, parsed->Text.Utf8);
+  header.Title = SongText(parsed->Keys.Title, parsed->Text);
+  header.Author = SongText(parsed->Keys.Author, parsed->Text);
   return true;
 }
 
@@ -269,8 +272,8 @@ VtiiImportResult ImportVtiiModule(std::string_view fileText, VtiiChannel exclude
 
   // Nothing can fail from here on: the song is rewritten in place.
   song.Clear();
-  song.Title = SongText(parsed->Keys.Title, parsed->Text.Utf8);
-  song.Author = SongText(parsed->Keys.Author, parsed->Text.Utf8);
+  song.Title = SongText(parsed->Keys.Title, parsed->Text);
+  song.Author = SongText(parsed->Keys.Author, parsed->Text);
   song.SetEngine(kEngineIds[kEngineP1D]);
   ApplyPlayOrder(parsed->Keys.PlayOrder.value_or(""), song, result.Warnings);
   const int speed = parsed->Keys.Speed ? ParseInteger(*parsed->Keys.Speed).value_or(kDefaultSpeed) : kDefaultSpeed;

@@ -184,13 +184,16 @@ TEST(VtiiModuleTest, TitleTextsInTheEncodingsModulesAreSavedIn) {
   } cases[] = {
       {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF", "Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xE9 \x80"},
       {"UTF-8 without one", "", "Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xE9 \x80"},
-      {"UTF-8 beyond Windows-1252", "", "\xD0\x9C\xD0\xB8\xD1\x80", "???"},
-      {"Windows-1251 bytes kept", "", "\xCC\xE8\xF0 \xC2\xE5\xF1\xED\xE0", "\xCC\xE8\xF0 \xC2\xE5\xF1\xED\xE0"},
-      {"CP866 bytes kept", "", "\x8C\xA8\xE0", "\x8C\xA8\xE0"},
-      {"Windows-1252 bytes kept", "", "Caf\xE9", "Caf\xE9"},
+      // Cyrillic letters, which Windows-1252 lacks, are spelt in Latin letters.
+      {"Cyrillic in UTF-8", "", "\xD0\x9C\xD0\xB8\xD1\x80 \xD1\x89\xD1\x91\xD1\x8E", "Mir shchyoyu"},
+      {"Windows-1251", "", "\xCC\xE8\xF0 \xC2\xE5\xF1\xED\xE0 1990", "Mir Vesna 1990"},
+      {"Windows-1251 small letters only", "", "\xEC\xE8\xF0", "mir"},
+      {"CP866", "", "\x8C\xA8\xE0 \x82\xA5\xE1\xAD\xA0", "Mir Vesna"},
+      {"Ukrainian in Windows-1251", "", "\xAF\xE6\xE0\xBA", "Yizhaye"},
+      {"Windows-1252 bytes kept", "", "Caf\xE9 Gr\xF6\xDF" "e", "Caf\xE9 Gr\xF6\xDF" "e"},
       // Byte pairs that only look like UTF-8: an overlong form and an encoded surrogate.
-      {"overlong", "", "\xC0\xAF\xE9", "\xC0\xAF\xE9"},
-      {"surrogate", "", "\xED\xA0\x80", "\xED\xA0\x80"},
+      {"overlong", "", "\xC0\xAF", "\xC0\xAF"},
+      {"surrogate", "", "\xED\xB0\x80", "\xED\xB0\x80"},
   };
   for (const auto& c : cases) {
     const auto imported = Import(c.prefix + Module("Title=" + c.title + "\r\nAuthor=" + c.title, ""));
