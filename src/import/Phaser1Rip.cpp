@@ -140,10 +140,10 @@ class RowClock {
   int carried_ = 0;
 };
 
-// When the rows of a compiled pattern begin, in units from its start, and how many units
-// it lasts.
+// How a compiled pattern's rows fall, in units: the greatest common divisor of the
+// times its rows begin at (counted from its start), and how long it lasts.
 struct PatternTiming {
-  std::vector<int> RowStarts;
+  int RowStartsDivisor = 0;
   int Total = 0;
 };
 
@@ -154,7 +154,7 @@ PatternTiming TimingAt(const SpectrumMemory& memory, int address) {
   while (!reader.AtEnd()) {
     const bool loopPoint = reader.TakeLoopPoint();
     const EventReader::Event event = reader.ReadEvent(*scratch, 1, !loopPoint);
-    if (event.Starts) timing.RowStarts.push_back(timing.Total);
+    if (event.Starts) timing.RowStartsDivisor = std::gcd(timing.RowStartsDivisor, timing.Total);
     timing.Total += event.Units;
   }
   return timing;
@@ -166,8 +166,7 @@ PatternTiming TimingAt(const SpectrumMemory& memory, int address) {
 // always fits the row length it was written with; so do the divisors of it that leave
 // 126 rows at most, and its multiples when every row it holds begins on one.
 std::vector<int> RowUnitsThatFit(const PatternTiming& timing) {
-  int common = timing.Total;
-  for (int start : timing.RowStarts) common = std::gcd(common, start);
+  const int common = std::gcd(timing.RowStartsDivisor, timing.Total);
   std::vector<int> units;
   for (int unit = 1; unit <= kLongestRowUnit; ++unit) {
     if (common % unit == 0 && timing.Total / unit <= kMaxPatternLength) units.push_back(unit);
