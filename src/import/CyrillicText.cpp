@@ -11,14 +11,12 @@ namespace {
 constexpr char32_t kNotALetter = 0;
 
 // А..Я (U+0410..U+042F); the small letters а..я follow at U+0430.
-constexpr std::array<std::string_view, 32> kCapitals{"A", "B", "V",  "G",  "D",  "E",  "Zh",   "Z",
-                                                     "I", "Y", "K",  "L",  "M",  "N",  "O",    "P",
-                                                     "R", "S", "T",  "U",  "F",  "Kh", "Ts",   "Ch",
-                                                     "Sh", "Shch", "\"", "Y", "'", "E", "Yu", "Ya"};
-constexpr std::array<std::string_view, 32> kSmall{"a", "b", "v",  "g",  "d",  "e",  "zh",   "z",
-                                                  "i", "y", "k",  "l",  "m",  "n",  "o",    "p",
-                                                  "r", "s", "t",  "u",  "f",  "kh", "ts",   "ch",
-                                                  "sh", "shch", "\"", "y", "'", "e", "yu", "ya"};
+constexpr std::array<std::string_view, 32> kCapitals{
+    "A", "B", "V", "G", "D", "E", "Zh", "Z", "I", "Y", "K", "L", "M", "N", "O", "P",
+    "R", "S", "T", "U", "F", "Kh", "Ts", "Ch", "Sh", "Shch", "\"", "Y", "'", "E", "Yu", "Ya"};
+constexpr std::array<std::string_view, 32> kSmall{
+    "a", "b", "v", "g", "d", "e", "zh", "z", "i", "y", "k", "l", "m", "n", "o", "p",
+    "r", "s", "t", "u", "f", "kh", "ts", "ch", "sh", "shch", "\"", "y", "'", "e", "yu", "ya"};
 
 // The letters outside А..я: Ё, Є, І, Ї, Ў, Ґ in both cases.
 constexpr std::array<std::pair<char32_t, std::string_view>, 12> kOtherLetters{{
