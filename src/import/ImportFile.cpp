@@ -8,7 +8,7 @@ bool ReadImportFile(const std::filesystem::path& path, std::vector<std::uint8_t>
   const std::string name = path.string();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    error = "Cannot open " + name + ": no such file.";
+    error = "Cannot open " + name + (std::filesystem::exists(path, ec) ? ": not a file." : ": no such file.");
     return false;
   }
   const std::uintmax_t size = std::filesystem::file_size(path, ec);

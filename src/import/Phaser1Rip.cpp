@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <numeric>
+#include <vector>
 
 #include "import/RipConvert.h"
 
@@ -17,6 +20,8 @@ constexpr std::uint8_t kLastDrum = 0x7E;
 constexpr std::uint8_t kLongestDuration = 117;
 constexpr int kNoRunUnit = 9999;
 constexpr int kMemoryEnd = 0x10000;
+constexpr int kLongestRowUnit = 16;  // the lowest tempo's units per row
+constexpr int kMostCompiledPositions = 128;
 
 bool IsNote(std::uint8_t b) { return (b & kNoteBit) != 0; }
 bool IsDrum(std::uint8_t b) { return b >= kFirstDrum && b <= kLastDrum; }
@@ -61,12 +66,10 @@ int InstrumentsAt(const SpectrumMemory& memory, int address, int tableBytes, TST
   return count;
 }
 
-// Reads Phaser1 events. Durations are counted in units and become rows of `unit` units
-// each; a remainder is carried to the next duration, so a long rest split into several
-// duration bytes keeps its exact number of rows.
+// Reads Phaser1 events, one row's worth at a time.
 class EventReader {
  public:
-  EventReader(const SpectrumMemory& memory, int address, int unit) : memory_(memory), at_(address), unit_(unit) {}
+  EventReader(const SpectrumMemory& memory, int address) : memory_(memory), at_(address) {}
 
   bool AtEnd() const { return Peek() == kEnd; }
 
@@ -77,22 +80,25 @@ class EventReader {
     return true;
   }
 
-  // Reads the rest of one event into the row (its notes unless a loop point began it, a
-  // drum, a duration); returns how many rows it lasts.
-  int ReadEvent(TPattern& pattern, int row, bool withNotes) {
+  struct Event {
+    int Units = 0;         // how long it lasts; a drum counts one unit
+    bool Starts = false;   // it begins a row: it holds notes, an instrument or a drum
+  };
+
+  // Reads the rest of one event into the row: its notes unless a loop point began it, a
+  // drum, a duration.
+  Event ReadEvent(TPattern& pattern, int row, bool withNotes) {
     const int start = at_;
     if (withNotes) ReadNotes(pattern, row);
-    int units = 0;
+    Event event;
     if (IsDrum(Peek())) {
       pattern.Drum[row] = static_cast<std::uint8_t>(Next() + 11);
-      units = 1;
+      event.Units = 1;
     }
-    if (Peek() != kEnd && Peek() <= kLongestDuration) units += Next();
+    event.Starts = at_ != start;
+    if (Peek() != kEnd && Peek() <= kLongestDuration) event.Units += Next();
     if (withNotes && at_ == start) ++at_;  // a byte no event uses (0x7F) is passed over
-    carried_ += units;
-    const int rows = carried_ / unit_;
-    carried_ %= unit_;
-    return rows;
+    return event;
   }
 
  private:
@@ -113,9 +119,75 @@ class EventReader {
 
   const SpectrumMemory& memory_;
   int at_;
+};
+
+// Turns durations in units into rows of `unit` units each; a remainder is carried to the
+// next duration, so a long rest split into several duration bytes keeps its exact number
+// of rows.
+class RowClock {
+ public:
+  explicit RowClock(int unit) : unit_(unit) {}
+
+  int Advance(int units) {
+    carried_ += units;
+    const int rows = carried_ / unit_;
+    carried_ %= unit_;
+    return rows;
+  }
+
+ private:
   int unit_;
   int carried_ = 0;
 };
+
+// How a compiled pattern's rows fall, in units: the greatest common divisor of the
+// times its rows begin at (counted from its start), and how long it lasts.
+struct PatternTiming {
+  int RowStartsDivisor = 0;
+  int Total = 0;
+};
+
+PatternTiming TimingAt(const SpectrumMemory& memory, int address) {
+  PatternTiming timing;
+  const auto scratch = std::make_unique<TPattern>();
+  EventReader reader(memory, address);
+  while (!reader.AtEnd()) {
+    const bool loopPoint = reader.TakeLoopPoint();
+    const EventReader::Event event = reader.ReadEvent(*scratch, 1, !loopPoint);
+    if (event.Starts) timing.RowStartsDivisor = std::gcd(timing.RowStartsDivisor, timing.Total);
+    timing.Total += event.Units;
+  }
+  return timing;
+}
+
+// The row lengths (in units) that fit a compiled pattern: every row begins on a multiple
+// of them, the pattern lasts a whole number of them, at most 126 rows, and a tempo can
+// give them (1..16 units per row), in ascending order. A pattern written by the compiler
+// always fits the row length it was written with; so do the divisors of it that leave
+// 126 rows at most, and its multiples when every row it holds begins on one.
+std::vector<int> RowUnitsThatFit(const PatternTiming& timing) {
+  const int common = std::gcd(timing.RowStartsDivisor, timing.Total);
+  std::vector<int> units;
+  for (int unit = 1; unit <= kLongestRowUnit; ++unit) {
+    if (common % unit == 0 && timing.Total / unit <= kMaxPatternLength) units.push_back(unit);
+  }
+  return units;
+}
+
+// The row length that fits the most patterns of the song, the longest of those that fit
+// as many. A pattern whose rows all begin on, say, every other row (a bass line) is read
+// with it too, so a song keeps one row length where its patterns allow.
+int SongRowUnit(const std::vector<std::vector<int>>& fitting) {
+  std::map<int, int> fits;
+  for (const std::vector<int>& units : fitting) {
+    for (int unit : units) ++fits[unit];
+  }
+  int best = 0, bestFits = 0;
+  for (const auto [unit, count] : fits) {
+    if (count >= bestFits) best = unit, bestFits = count;
+  }
+  return best;
+}
 
 }  // namespace
 
@@ -124,7 +196,8 @@ void ConvertLinearPhaser1(const SpectrumMemory& memory, int songAddress, int pat
   InstrumentsAt(memory, songAddress + 2, tableBytes, song);
   const int events = (songAddress + 2 + 4 * (tableBytes / 4)) & 0xFFFF;
   const int unit = TimeUnit(memory, events);
-  EventReader reader(memory, events, unit);
+  EventReader reader(memory, events);
+  RowClock clock(unit);
 
   // Rows are counted through the whole song and cut into patterns afterwards; a loop
   // point starts a new pattern unless one has just begun.
@@ -138,7 +211,7 @@ void ConvertLinearPhaser1(const SpectrumMemory& memory, int songAddress, int pat
       song.LoopStart = row / patternLength;
     }
     TPattern& pattern = song.Patterns[static_cast<std::size_t>(row / patternLength)];
-    row += reader.ReadEvent(pattern, row % patternLength + 1, !loopPoint);
+    row += clock.Advance(reader.ReadEvent(pattern, row % patternLength + 1, !loopPoint).Units);
   }
   row = std::min(row, mostRows);
 
@@ -154,27 +227,45 @@ void ConvertLinearPhaser1(const SpectrumMemory& memory, int songAddress, int pat
 
 void ConvertCompiledPhaser1(const SpectrumMemory& memory, int songAddress, TSTSong& song) {
   const auto byteAt = [&](int address) { return memory[static_cast<std::size_t>(address & 0xFFFF)]; };
-  const int positions = byteAt(songAddress + 1) / 2;
+  // The player counts positions twice over in a byte, which wraps to 0 at 128 positions.
+  const int lengthByte = byteAt(songAddress + 1);
+  const int positions = lengthByte == 0 ? kMostCompiledPositions : lengthByte / 2;
   const int tableBytes = MemoryWord(memory, songAddress + 2);
   InstrumentsAt(memory, songAddress + 4, tableBytes, song);
   const int positionList = songAddress + 4 + tableBytes;
 
+  // Patterns are numbered by first appearance; equal addresses share one.
   std::map<int, int> patternOfAddress;
+  std::vector<int> patternAddresses;
   for (int position = 0; position < positions; ++position) {
     const int address = MemoryWord(memory, positionList + 2 * position);
-    auto [entry, isNew] = patternOfAddress.try_emplace(address, static_cast<int>(patternOfAddress.size()));
+    auto [entry, isNew] = patternOfAddress.try_emplace(address, static_cast<int>(patternAddresses.size()));
+    if (isNew) patternAddresses.push_back(address);
     song.SetLayoutEntry(position, static_cast<std::uint8_t>(entry->second));
-    if (!isNew) continue;
+  }
 
-    TPattern& pattern = song.Patterns[static_cast<std::size_t>(entry->second)];
-    const int unit = TimeUnit(memory, address);
+  // The data keeps no tempo, only durations in units: the row length is the one the
+  // rows' starts and the pattern's length agree on.
+  std::vector<std::vector<int>> fitting;
+  for (int address : patternAddresses) fitting.push_back(RowUnitsThatFit(TimingAt(memory, address)));
+  const int songUnit = SongRowUnit(fitting);
+
+  for (std::size_t number = 0; number < patternAddresses.size(); ++number) {
+    const std::vector<int>& units = fitting[number];
+    const int address = patternAddresses[number];
+    // Data no tempo can have written falls back on the shortest run between notes.
+    const int unit = std::ranges::binary_search(units, songUnit) ? songUnit
+                     : units.empty()                              ? TimeUnit(memory, address)
+                                                                  : units.back();
+    TPattern& pattern = song.Patterns[number];
     pattern.Tempo = TempoForUnit(unit);
     // Loop points only mark the linear format's loop; here they are passed over.
-    EventReader reader(memory, address, unit);
+    EventReader reader(memory, address);
+    RowClock clock(unit);
     int row = 1;
     while (!reader.AtEnd() && row <= kMaxPatternLength) {
       const bool loopPoint = reader.TakeLoopPoint();
-      row += reader.ReadEvent(pattern, row, !loopPoint);
+      row += clock.Advance(reader.ReadEvent(pattern, row, !loopPoint).Units);
     }
     pattern.Length = std::clamp(row - 1, 1, kMaxPatternLength);
   }

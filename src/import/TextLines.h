@@ -11,6 +11,10 @@ namespace trillix::text {
 // Removes a leading UTF-8 byte-order mark; true if there was one.
 bool StripUtf8Bom(std::string_view& text);
 
+// True when the text is well-formed UTF-8 with at least one character beyond ASCII: text
+// in a single-byte code page (Windows-1251, CP866, Windows-1252) almost never is.
+bool LooksLikeUtf8(std::string_view text);
+
 // Lines ended by LF, CR LF or a lone CR, without their endings.
 std::vector<std::string_view> SplitLines(std::string_view text);
 

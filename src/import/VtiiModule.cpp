@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <limits>
 #include <optional>
 
+#include "import/CyrillicText.h"
 #include "import/TextLines.h"
 #include "song/Cp1252.h"
 
@@ -17,7 +19,7 @@ namespace {
 using namespace text;
 
 constexpr int kDefaultSpeed = 4;
-constexpr int kMaxPlayOrderLine = 1 << 20;  // longest line handed to the INI reader
+constexpr int kShortestLineBuffer = 200;
 
 // The [Module] keys the import uses, first occurrence counting, names compared
 // without regard to case as a Windows INI file is read.
@@ -47,13 +49,17 @@ int CollectModuleKey(void* user, const char* section, const char* name, const ch
 }
 
 // The INI reader's options are process-wide; these match how Windows reads an INI file
-// (no inline comments, no continuation lines) and let a long play order through whole.
+// (no inline comments, no continuation lines). The line buffer may grow to the whole
+// text, so that no line, however long its play order, is cut into pieces: the reader would
+// take the rest of a cut line for lines of its own. The text is bounded by the import's
+// file size limit, and the buffer grows only as far as the longest line needs.
 ModuleKeys ReadModuleKeys(const std::string& text) {
   ini_allow_multiline = false;
   ini_allow_inline_comments = false;
   ini_use_stack = false;
   ini_allow_realloc = true;
-  ini_max_line = kMaxPlayOrderLine;
+  ini_max_line = static_cast<int>(
+      std::clamp<std::size_t>(text.size() + 3, kShortestLineBuffer, std::numeric_limits<int>::max()));
   ModuleKeys keys;
   ini_parse_string(text.c_str(), CollectModuleKey, &keys);
   return keys;
@@ -72,12 +78,14 @@ std::optional<std::string_view> SectionName(std::string_view line) {
 struct ModuleText {
   std::vector<std::string_view> Lines;
   int ModuleCount = 0;
-  bool Utf8 = false;
+  bool Utf8 = false;  // a byte-order mark, or texts that can only be UTF-8
+  CyrillicCodePage CodePage = CyrillicCodePage::None;  // of a file not in UTF-8
 };
 
 ModuleText FirstModule(std::string_view fileText) {
   ModuleText module;
-  module.Utf8 = StripUtf8Bom(fileText);
+  module.Utf8 = StripUtf8Bom(fileText) || LooksLikeUtf8(fileText);
+  if (!module.Utf8) module.CodePage = DetectCyrillicCodePage(fileText);
   for (std::string_view line : SplitLines(fileText)) {
     const auto section = SectionName(line);
     if (section && EqualsIgnoreCase(*section, "module")) ++module.ModuleCount;
@@ -95,9 +103,9 @@ std::string JoinLines(const std::vector<std::string_view>& lines) {
   return text;
 }
 
-std::string SongText(const std::optional<std::string>& value, bool utf8) {
-  std::string text = value.value_or("");
-  if (utf8) text = Utf8ToCp1252(text);
+std::string SongText(const std::optional<std::string>& value, const ModuleText& module) {
+  std::string text = module.Utf8 ? Utf8ToCp1252(TransliterateUtf8(value.value_or("")))
+                                 : TransliterateCodePage(value.value_or(""), module.CodePage);
   if (text.size() > static_cast<std::size_t>(kMaxInfoTextLength)) text.resize(kMaxInfoTextLength);
   return text;
 }
@@ -248,8 +256,8 @@ int VtiiSpeedTempo(int speed) {
 bool ReadVtiiHeader(std::string_view fileText, VtiiHeader& header, std::string& error) {
   const auto parsed = ParseModule(fileText, error);
   if (!parsed) return false;
-  header.Title = SongText(parsed->Keys.Title, parsed->Text.Utf8);
-  header.Author = SongText(parsed->Keys.Author, parsed->Text.Utf8);
+  header.Title = SongText(parsed->Keys.Title, parsed->Text);
+  header.Author = SongText(parsed->Keys.Author, parsed->Text);
   return true;
 }
 
@@ -264,8 +272,8 @@ VtiiImportResult ImportVtiiModule(std::string_view fileText, VtiiChannel exclude
 
   // Nothing can fail from here on: the song is rewritten in place.
   song.Clear();
-  song.Title = SongText(parsed->Keys.Title, parsed->Text.Utf8);
-  song.Author = SongText(parsed->Keys.Author, parsed->Text.Utf8);
+  song.Title = SongText(parsed->Keys.Title, parsed->Text);
+  song.Author = SongText(parsed->Keys.Author, parsed->Text);
   song.SetEngine(kEngineIds[kEngineP1D]);
   ApplyPlayOrder(parsed->Keys.PlayOrder.value_or(""), song, result.Warnings);
   const int speed = parsed->Keys.Speed ? ParseInteger(*parsed->Keys.Speed).value_or(kDefaultSpeed) : kDefaultSpeed;

@@ -75,14 +75,20 @@ TEST(VtiiModuleTest, PlayOrderAndLoop) {
 }
 
 TEST(VtiiModuleTest, LongPlayOrderIsReadWholeAndCutAtTheLayoutSize) {
-  std::string order = "L0";
-  for (int i = 1; i < 300; ++i) order += "," + std::to_string(i % 100);
-  const auto imported = Import(Module("PlayOrder=" + order, ""));
-  ASSERT_TRUE(imported.Result.Ok);
-  EXPECT_EQ(imported.Song->LayoutLength, 256);
-  EXPECT_EQ(imported.Song->Layout[255], 55);
-  ASSERT_EQ(imported.Result.Warnings.size(), 1u);
-  EXPECT_EQ(imported.Result.Warnings[0], "The play order has 300 positions; only the first 256 were imported.");
+  // One of a few hundred positions, and one of more than a megabyte: a line cut by the
+  // reader would lose positions and be read on as lines of its own.
+  for (int positions : {300, 700000}) {
+    std::string order = "L0";
+    for (int i = 1; i < positions; ++i) order += "," + std::to_string(i % 100);
+    const auto imported = Import(Module("PlayOrder=" + order + "\nTitle=After", ""));
+    ASSERT_TRUE(imported.Result.Ok) << positions;
+    EXPECT_EQ(imported.Song->LayoutLength, 256);
+    EXPECT_EQ(imported.Song->Layout[255], 55);
+    EXPECT_EQ(imported.Song->Title, "After");
+    ASSERT_EQ(imported.Result.Warnings.size(), 1u);
+    EXPECT_EQ(imported.Result.Warnings[0], "The play order has " + std::to_string(positions) +
+                                               " positions; only the first 256 were imported.");
+  }
 }
 
 TEST(VtiiModuleTest, HeaderKeysIgnoreCaseAndTakeTheFirstOccurrence) {
@@ -172,10 +178,29 @@ TEST(VtiiModuleTest, RealWorldVariationsImportCleanly) {
   }
 }
 
-TEST(VtiiModuleTest, ByteOrderMarkMeansUtf8Texts) {
-  const auto imported = Import("\xEF\xBB\xBF" + Module("Title=Caf\xC3\xA9", ""));
-  ASSERT_TRUE(imported.Result.Ok);
-  EXPECT_EQ(imported.Song->Title, "Caf\xE9");
+TEST(VtiiModuleTest, TitleTextsInTheEncodingsModulesAreSavedIn) {
+  const struct {
+    std::string name, prefix, title, expected;
+  } cases[] = {
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF", "Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xE9 \x80"},
+      {"UTF-8 without one", "", "Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xE9 \x80"},
+      // Cyrillic letters, which Windows-1252 lacks, are spelt in Latin letters.
+      {"Cyrillic in UTF-8", "", "\xD0\x9C\xD0\xB8\xD1\x80 \xD1\x89\xD1\x91\xD1\x8E", "Mir shchyoyu"},
+      {"Windows-1251", "", "\xCC\xE8\xF0 \xC2\xE5\xF1\xED\xE0 1990", "Mir Vesna 1990"},
+      {"Windows-1251 small letters only", "", "\xEC\xE8\xF0", "mir"},
+      {"CP866", "", "\x8C\xA8\xE0 \x82\xA5\xE1\xAD\xA0", "Mir Vesna"},
+      {"Ukrainian in Windows-1251", "", "\xAF\xE6\xE0\xBA", "Yizhaye"},
+      {"Windows-1252 bytes kept", "", "Caf\xE9 Gr\xF6\xDF" "e", "Caf\xE9 Gr\xF6\xDF" "e"},
+      // Byte pairs that only look like UTF-8: an overlong form and an encoded surrogate.
+      {"overlong", "", "\xC0\xAF", "\xC0\xAF"},
+      {"surrogate", "", "\xED\xB0\x80", "\xED\xB0\x80"},
+  };
+  for (const auto& c : cases) {
+    const auto imported = Import(c.prefix + Module("Title=" + c.title + "\r\nAuthor=" + c.title, ""));
+    ASSERT_TRUE(imported.Result.Ok) << c.name;
+    EXPECT_EQ(imported.Song->Title, c.expected) << c.name;
+    EXPECT_EQ(imported.Song->Author, c.expected) << c.name;
+  }
 }
 
 TEST(VtiiModuleTest, LongPatternsAreCutWithAWarning) {
