@@ -74,11 +74,13 @@ constexpr auto kGridZoomKey = "GridZoom";
 // Letters typed into one text box in a row are one step of the edit history.
 enum TMergeKey { kMergeTitle = 1, kMergeAuthor, kMergePatternName };
 
-// Boxes where keys type text: there the space bar is a space and the Edit menu's
-// commands are the ordinary text commands.
+// Boxes where keys type text: there the space bar is a space and keypad digits are
+// digits. Read-only boxes (the pattern number, the octave) type nothing.
 bool IsTextInput(const QWidget* widget) {
   if (widget == nullptr) return false;
-  if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)) return true;
+  const auto* edit = qobject_cast<const QLineEdit*>(widget);
+  if (const auto* box = qobject_cast<const QAbstractSpinBox*>(widget)) edit = box->findChild<QLineEdit*>();
+  if (edit != nullptr) return !edit->isReadOnly();
   const auto* list = qobject_cast<const QComboBox*>(widget);
   return list != nullptr && list->isEditable();
 }
@@ -385,14 +387,17 @@ bool TSTMainWnd::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget != nullptr && widget->window() == this) {
       const auto* key = static_cast<QKeyEvent*>(event);
-      // Keypad 1-5 choose the octave wherever the focus is; the key goes no further.
-      if ((key->modifiers() & Qt::KeypadModifier) && key->key() >= Qt::Key_1 && key->key() <= Qt::Key_5) {
+      // Keypad 1-5 choose the octave wherever nothing is being typed; the key goes no
+      // further. In a text box they type digits, such as a pattern length.
+      const bool typing = IsTextInput(widget);
+      if (!typing && (key->modifiers() & Qt::KeypadModifier) && key->key() >= Qt::Key_1 &&
+          key->key() <= Qt::Key_5) {
         panels_.Octave->setValue(key->key() - Qt::Key_0);
         panels_.PatternGrid->setFocus();
         return true;
       }
       // In a text box the space bar types a space and the music plays on.
-      if (key->text() == QLatin1String(" ") && !IsTextInput(QApplication::focusWidget())) Stop();
+      if (key->text() == QLatin1String(" ") && !typing) Stop();
     }
   }
   return QMainWindow::eventFilter(watched, event);
