@@ -887,8 +887,16 @@ void TSTMainWnd::ShowKeyLayout() {
   }
   const int left = panels_.KeysPanel->mapToGlobal(QPoint(0, 0)).x();
   const int top = above->mapToGlobal(QPoint(0, above->height())).y() + kKeyLayoutGap;
-  keyLayout_->move(left, top);
+  // On a small screen the place below the panels may be off its bottom edge: the window
+  // then moves up (and left) until all of it can be read.
+  // Shown first, so that its size is the one it is drawn with.
   keyLayout_->show();
+  const QRect area = screen()->availableGeometry();
+  QRect wanted(QPoint(left, top), keyLayout_->frameGeometry().size());
+  if (wanted.bottom() > area.bottom()) wanted.moveBottom(area.bottom());
+  if (wanted.right() > area.right()) wanted.moveRight(area.right());
+  wanted.moveTopLeft({std::max(wanted.left(), area.left()), std::max(wanted.top(), area.top())});
+  keyLayout_->move(wanted.topLeft());
   keyLayout_->raise();
   keyLayout_->activateWindow();
   keyLayout_->setFocus();

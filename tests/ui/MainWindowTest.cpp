@@ -561,6 +561,7 @@ class MainWindowTest : public QObject {
 
   void keyboardLayoutWindow() {
     auto w = OpenWindow();
+    w.Window->move(-300, 0);  // room for the window right of the keys panel and below it
     w.Trigger("mnuKeyLayout");
     TKeyLayoutWnd& keys = w.Window->KeyLayoutWindow();
     QVERIFY(keys.isVisible());
@@ -577,6 +578,21 @@ class MainWindowTest : public QObject {
     QVERIFY(!texts.join('\n').contains("hightlighted"));
     QTest::keyClick(&keys, Qt::Key_Escape);
     QVERIFY(!keys.isVisible());
+  }
+
+  // Below the Savage ornament editor of a window that fills a small screen there is no
+  // room: the window moves up and left until all of it is on the screen.
+  void keyboardLayoutWindowStaysOnTheScreen() {
+    auto w = OpenWindow();
+    const QRect screen = w.Window->screen()->availableGeometry();
+    w.Window->setGeometry(screen);
+    w.Window->SelectEngine(kEngineSVG);
+    const auto* editor = w.Find<QFrame>("pnlSavageOrnEditor");
+    TKeyLayoutWnd& keys = w.Window->KeyLayoutWindow();
+    w.Trigger("mnuKeyLayout");
+    QVERIFY2(editor->mapToGlobal(QPoint(0, editor->height())).y() + 10 + keys.height() > screen.bottom(),
+             "the fixture needs a screen too small for the window below the editor");
+    QVERIFY(screen.contains(keys.frameGeometry()));
   }
 
   // This build has no help address, so Help opens the README from the sources.
