@@ -108,6 +108,13 @@ void TExportWavDlg::OkClicked() {
     RequestStop();
     return;
   }
+  // A length that is no number of seconds would record nothing at all.
+  if (loop_->isChecked() && ParseWavSeconds(seconds_->text().toStdString()) == 0) {
+    prompts_.Warn(QStringLiteral("Type how many seconds to record as a whole number, such as 120."));
+    seconds_->setFocus();
+    seconds_->selectAll();
+    return;
+  }
   TFileDialogSetup save;
   save.Title = QStringLiteral("Save Song File");
   save.Filter = QStringLiteral("Windows Audio File (wav)|*.wav|All Files|*");
