@@ -174,6 +174,20 @@ class EditingWindowTest : public QObject {
     QCOMPARE(w.Song().Patterns[0].Chan1[1], 255);
   }
 
+  // A click on the piano or on the oscilloscope beside it leaves the keyboard with the
+  // pattern grid, so the next typed note is entered.
+  void clicksBesideTheGridKeepTheKeysInIt() {
+    auto w = OpenWindow();
+    w.Window->SelectEngine(kEngineP1D);
+    w.Cursor(1, 1);
+    auto* piano = w.Find<TPianoWidget>("imgPianoKeys");
+    QTest::mouseClick(piano, Qt::LeftButton, {}, QPoint(16 * piano->width() / kPianoWidth, 30));
+    QTest::mouseClick(w.Find<QWidget>("scoBeeper"), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), w.Grid());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+    QCOMPARE(w.Song().Patterns[0].Chan1[2], 18);
+  }
+
   void wholePatternCopyAndPaste() {
     auto w = OpenWindow();
     TSTSong& song = w.Song();
