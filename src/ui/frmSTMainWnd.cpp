@@ -249,7 +249,12 @@ void TSTMainWnd::ConnectEditing() {
   connect(p.Piano, &TPianoWidget::keyClicked, this, &TSTMainWnd::OnPianoClicked);
   connect(p.LoopStart, &TLoopStartStrip::markerDragged, this, &TSTMainWnd::OnLoopMarkerDragged);
   connect(p.LoopStart, &TLoopStartStrip::markerReleased, this, &TSTMainWnd::OnLoopMarkerReleased);
-  connect(p.Octave, &QSpinBox::valueChanged, this, [this](int octave) { editor_.SetOctave(octave); });
+  // A new octave or pattern chosen with the arrows: the next typed note goes into the grid.
+  connect(p.Octave, &QSpinBox::valueChanged, this, [this](int octave) {
+    editor_.SetOctave(octave);
+    panels_.PatternGrid->setFocus();
+  });
+  connect(p.PatternNumber, &QSpinBox::valueChanged, p.PatternGrid, qOverload<>(&QWidget::setFocus));
   editor_.SetOctave(p.Octave->value());
 }
 
@@ -398,6 +403,14 @@ bool TSTMainWnd::eventFilter(QObject* watched, QEvent* event) {
       }
       // In a text box the space bar types a space and the music plays on.
       if (key->text() == QLatin1String(" ") && !typing) Stop();
+      // A character typed in the read-only octave or pattern box types nothing there: it
+      // is dropped and the keys go back to the grid.
+      const bool readOnlyNumber = widget == panels_.Octave || widget == panels_.PatternNumber ||
+                                  widget->parent() == panels_.Octave || widget->parent() == panels_.PatternNumber;
+      if (readOnlyNumber && !key->text().isEmpty() && key->text()[0].isPrint()) {
+        panels_.PatternGrid->setFocus();
+        return true;
+      }
     }
   }
   return QMainWindow::eventFilter(watched, event);
