@@ -13,6 +13,7 @@
 
 #include "song/STSong.h"
 #include "ui/RegSettings.h"
+#include "ui/SongSession.h"
 #include "ui/UserPrompts.h"
 
 namespace trillix::ui {
@@ -119,6 +120,7 @@ void TExportWavDlg::OkClicked() {
   save.Title = QStringLiteral("Save Song File");
   save.Filter = QStringLiteral("Windows Audio File (wav)|*.wav|All Files|*");
   save.DefaultSuffix = QStringLiteral("wav");
+  save.InitialPath = PathBesideSong(songFile_, save.DefaultSuffix);
   const QString target = prompts_.ChooseFileToSave(save);
   if (target.isEmpty()) return;
   Start(target);

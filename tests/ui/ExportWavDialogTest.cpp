@@ -159,6 +159,15 @@ class ExportWavDialogTest : public QObject {
     QCOMPARE(written.size(), 44 + dataBytes);
   }
 
+  void ProposesTheFileBesideTheSong() {
+    TDialogUnderTest t;
+    t.Dialog.SetSongFile(QStringLiteral("/music/Night Drive.kxsong"));
+    t.Dialog.show();
+    t.Find<QPushButton>("cmdOK")->click();  // the scripted save dialog is cancelled
+    QCOMPARE(t.Prompts.SaveDialogs.size(), 1);
+    QCOMPARE(QDir::fromNativeSeparators(t.Prompts.SaveDialogs[0].InitialPath), QStringLiteral("/music/Night Drive.wav"));
+  }
+
   // A length that records nothing is refused before a file is chosen: no empty file is
   // written and the box is ready for a new number.
   void SecondsThatRecordNothingAreRefused_data() {
