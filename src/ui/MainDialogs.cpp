@@ -6,6 +6,7 @@
 #include "audio/AudioDevice.h"
 #include "song/SongTransforms.h"
 #include "ui/RegSettings.h"
+#include "ui/SongSession.h"
 #include "ui/frmAboutDlg.h"
 #include "ui/frmAdjustSongTempoDlg.h"
 #include "ui/frmCompileDlg.h"
@@ -129,11 +130,14 @@ void ConnectTools(TSTMainWnd& window, const TMainActions& a) {
     window.Stop();
     auto& dialog = Reused<TCompileDlg>(window, window.Song(), window.Prompts());
     dialog.SelectSongEngine(window.Engine());
+    dialog.SetSongFile(window.Session().FileName());
     dialog.exec();
   });
   Connect(window, a.ExportWav, [&window] {
     window.Stop();
-    Reused<TExportWavDlg>(window, window.Song(), window.Prompts()).exec();
+    auto& dialog = Reused<TExportWavDlg>(window, window.Song(), window.Prompts());
+    dialog.SetSongFile(window.Session().FileName());
+    dialog.exec();
   });
   Connect(window, a.SongInfo, [&window] { Reused<TSongInfoDlg>(window, window.Song()).exec(); });
   Connect(window, a.Options, [&window] {

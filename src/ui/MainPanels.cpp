@@ -179,6 +179,8 @@ QWidget* BuildSideColumn(QWidget* parent, TMainPanels& p) {
   auto* scroller = new QScrollArea(parent);
   scroller->setObjectName(QStringLiteral("scrSideColumn"));
   scroller->setFrameShape(QFrame::NoFrame);
+  // A click on the piano or the oscilloscope must leave the keys with the pattern grid.
+  scroller->setFocusPolicy(Qt::NoFocus);
   scroller->setWidgetResizable(true);
   scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroller->viewport()->setAutoFillBackground(false);

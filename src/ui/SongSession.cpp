@@ -67,6 +67,12 @@ QString ProposedSongPath(const QString& title, const QString& folder) {
   return QDir(folder).filePath(name + kSongSuffix);
 }
 
+QString PathBesideSong(const QString& songPath, const QString& extension) {
+  if (songPath.isEmpty()) return {};
+  const QFileInfo song(songPath);
+  return song.dir().filePath(song.completeBaseName() + QLatin1Char('.') + extension);
+}
+
 TSongSession::TSongSession(TUserPrompts& prompts, TMRUList& recentFiles, QObject* parent)
     : QObject(parent),
       prompts_(prompts),

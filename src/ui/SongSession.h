@@ -30,6 +30,9 @@ QString SongWindowTitle(const QString& path);
 // The file name the Save dialog proposes for a song never saved: its title made safe
 // for a file name ("Untitled" without one), with the song suffix, in `folder`.
 QString ProposedSongPath(const QString& title, const QString& folder);
+// Where a file made from the song (a tape, a WAV file) is proposed: beside the song file,
+// with its name and `extension`; empty for a song that has no file.
+QString PathBesideSong(const QString& songPath, const QString& extension);
 
 class TSongSession : public QObject {
   Q_OBJECT

@@ -15,6 +15,7 @@
 #include "compile/CompileSong.h"
 #include "compile/ValidateSettings.h"
 #include "song/STSong.h"
+#include "ui/SongSession.h"
 #include "ui/TransposeChoices.h"
 #include "ui/UserPrompts.h"
 
@@ -236,6 +237,7 @@ void TCompileDlg::Compile() {
   save.Title = QStringLiteral("Compile Song");
   save.Filter = QString::fromLatin1(kind.Filter);
   save.DefaultSuffix = QString::fromLatin1(kind.Extension);
+  save.InitialPath = PathBesideSong(songFile_, save.DefaultSuffix);
   const QString target = prompts_.ChooseFileToSave(save);
   if (target.isEmpty()) return;
 

@@ -29,6 +29,8 @@ class TCompileDlg : public QDialog {
 
   // Selects the engine of the current song (any other engine selects Special FX).
   void SelectSongEngine(int engineIndex);
+  // The song's file, beside which the output file is proposed (empty: none proposed).
+  void SetSongFile(const QString& path) { songFile_ = path; }
   // The compile options the controls describe.
   CompileOptions Options() const;
 
@@ -43,6 +45,7 @@ class TCompileDlg : public QDialog {
 
   const TSTSong& song_;
   TUserPrompts& prompts_;
+  QString songFile_;
 
   QLineEdit* address_ = nullptr;
   QComboBox* border_ = nullptr;

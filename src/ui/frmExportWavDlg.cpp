@@ -13,6 +13,7 @@
 
 #include "song/STSong.h"
 #include "ui/RegSettings.h"
+#include "ui/SongSession.h"
 #include "ui/UserPrompts.h"
 
 namespace trillix::ui {
@@ -108,10 +109,18 @@ void TExportWavDlg::OkClicked() {
     RequestStop();
     return;
   }
+  // A length that is no number of seconds would record nothing at all.
+  if (loop_->isChecked() && ParseWavSeconds(seconds_->text().toStdString()) == 0) {
+    prompts_.Warn(QStringLiteral("Type how many seconds to record as a whole number, such as 120."));
+    seconds_->setFocus();
+    seconds_->selectAll();
+    return;
+  }
   TFileDialogSetup save;
   save.Title = QStringLiteral("Save Song File");
   save.Filter = QStringLiteral("Windows Audio File (wav)|*.wav|All Files|*");
   save.DefaultSuffix = QStringLiteral("wav");
+  save.InitialPath = PathBesideSong(songFile_, save.DefaultSuffix);
   const QString target = prompts_.ChooseFileToSave(save);
   if (target.isEmpty()) return;
   Start(target);

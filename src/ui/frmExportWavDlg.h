@@ -34,6 +34,8 @@ class TExportWavDlg : public QDialog {
   ~TExportWavDlg() override;
 
   bool Exporting() const { return worker_.joinable(); }
+  // The song's file, beside which the WAV file is proposed (empty: none proposed).
+  void SetSongFile(const QString& path) { songFile_ = path; }
 
  signals:
   // An export has ended (completed, stopped or failed) and the buttons are back.
@@ -52,6 +54,7 @@ class TExportWavDlg : public QDialog {
 
   const TSTSong& song_;
   TUserPrompts& prompts_;
+  QString songFile_;
   QRadioButton* noLoop_ = nullptr;
   QRadioButton* loop_ = nullptr;
   QLineEdit* seconds_ = nullptr;

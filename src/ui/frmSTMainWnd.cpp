@@ -74,11 +74,13 @@ constexpr auto kGridZoomKey = "GridZoom";
 // Letters typed into one text box in a row are one step of the edit history.
 enum TMergeKey { kMergeTitle = 1, kMergeAuthor, kMergePatternName };
 
-// Boxes where keys type text: there the space bar is a space and the Edit menu's
-// commands are the ordinary text commands.
+// Boxes where keys type text: there the space bar is a space and keypad digits are
+// digits. Read-only boxes (the pattern number, the octave) type nothing.
 bool IsTextInput(const QWidget* widget) {
   if (widget == nullptr) return false;
-  if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)) return true;
+  const auto* edit = qobject_cast<const QLineEdit*>(widget);
+  if (const auto* box = qobject_cast<const QAbstractSpinBox*>(widget)) edit = box->findChild<QLineEdit*>();
+  if (edit != nullptr) return !edit->isReadOnly();
   const auto* list = qobject_cast<const QComboBox*>(widget);
   return list != nullptr && list->isEditable();
 }
@@ -247,7 +249,12 @@ void TSTMainWnd::ConnectEditing() {
   connect(p.Piano, &TPianoWidget::keyClicked, this, &TSTMainWnd::OnPianoClicked);
   connect(p.LoopStart, &TLoopStartStrip::markerDragged, this, &TSTMainWnd::OnLoopMarkerDragged);
   connect(p.LoopStart, &TLoopStartStrip::markerReleased, this, &TSTMainWnd::OnLoopMarkerReleased);
-  connect(p.Octave, &QSpinBox::valueChanged, this, [this](int octave) { editor_.SetOctave(octave); });
+  // A new octave or pattern chosen with the arrows: the next typed note goes into the grid.
+  connect(p.Octave, &QSpinBox::valueChanged, this, [this](int octave) {
+    editor_.SetOctave(octave);
+    panels_.PatternGrid->setFocus();
+  });
+  connect(p.PatternNumber, &QSpinBox::valueChanged, p.PatternGrid, qOverload<>(&QWidget::setFocus));
   editor_.SetOctave(p.Octave->value());
 }
 
@@ -385,14 +392,25 @@ bool TSTMainWnd::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget != nullptr && widget->window() == this) {
       const auto* key = static_cast<QKeyEvent*>(event);
-      // Keypad 1-5 choose the octave wherever the focus is; the key goes no further.
-      if ((key->modifiers() & Qt::KeypadModifier) && key->key() >= Qt::Key_1 && key->key() <= Qt::Key_5) {
+      // Keypad 1-5 choose the octave wherever nothing is being typed; the key goes no
+      // further. In a text box they type digits, such as a pattern length.
+      const bool typing = IsTextInput(widget);
+      if (!typing && (key->modifiers() & Qt::KeypadModifier) && key->key() >= Qt::Key_1 &&
+          key->key() <= Qt::Key_5) {
         panels_.Octave->setValue(key->key() - Qt::Key_0);
         panels_.PatternGrid->setFocus();
         return true;
       }
       // In a text box the space bar types a space and the music plays on.
-      if (key->text() == QLatin1String(" ") && !IsTextInput(QApplication::focusWidget())) Stop();
+      if (key->text() == QLatin1String(" ") && !typing) Stop();
+      // A character typed in the read-only octave or pattern box types nothing there: it
+      // is dropped and the keys go back to the grid.
+      const bool readOnlyNumber = widget == panels_.Octave || widget == panels_.PatternNumber ||
+                                  widget->parent() == panels_.Octave || widget->parent() == panels_.PatternNumber;
+      if (readOnlyNumber && !key->text().isEmpty() && key->text()[0].isPrint()) {
+        panels_.PatternGrid->setFocus();
+        return true;
+      }
     }
   }
   return QMainWindow::eventFilter(watched, event);
@@ -882,8 +900,16 @@ void TSTMainWnd::ShowKeyLayout() {
   }
   const int left = panels_.KeysPanel->mapToGlobal(QPoint(0, 0)).x();
   const int top = above->mapToGlobal(QPoint(0, above->height())).y() + kKeyLayoutGap;
-  keyLayout_->move(left, top);
+  // On a small screen the place below the panels may be off its bottom edge: the window
+  // then moves up (and left) until all of it can be read.
+  // Shown first, so that its size is the one it is drawn with.
   keyLayout_->show();
+  const QRect area = screen()->availableGeometry();
+  QRect wanted(QPoint(left, top), keyLayout_->frameGeometry().size());
+  if (wanted.bottom() > area.bottom()) wanted.moveBottom(area.bottom());
+  if (wanted.right() > area.right()) wanted.moveRight(area.right());
+  wanted.moveTopLeft({std::max(wanted.left(), area.left()), std::max(wanted.top(), area.top())});
+  keyLayout_->move(wanted.topLeft());
   keyLayout_->raise();
   keyLayout_->activateWindow();
   keyLayout_->setFocus();

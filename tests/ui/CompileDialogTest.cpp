@@ -289,6 +289,30 @@ class CompileDialogTest : public QObject {
     QVERIFY(QString::fromStdString(out.str()).contains(t.Prompts.Informations[0].section("data: ", 1)));
   }
 
+  // The output is proposed beside the song file, named after it, with the kind's extension;
+  // a song without a file proposes nothing.
+  void ProposesTheOutputBesideTheSong_data() {
+    QTest::addColumn<QString>("songFile");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("tape") << "/music/Night Drive.kxsong" << 0 << "/music/Night Drive.tap";
+    QTest::newRow("binary") << "/music/tune.v2.KXSONG" << 2 << "/music/tune.v2.bin";
+    QTest::newRow("listing") << "/music/tune" << 3 << "/music/tune.asm";
+    QTest::newRow("no file") << "" << 0 << "";
+  }
+  void ProposesTheOutputBesideTheSong() {
+    QFETCH(QString, songFile);
+    QFETCH(int, kind);
+    QFETCH(QString, proposed);
+    TDialogUnderTest t;
+    t.Dialog.SetSongFile(songFile);
+    t.Dialog.show();
+    t.Choose("cboOutputType", kind);
+    t.ClickOK();  // the scripted save dialog is cancelled
+    QCOMPARE(t.Prompts.SaveDialogs.size(), 1);
+    QCOMPARE(QDir::fromNativeSeparators(t.Prompts.SaveDialogs[0].InitialPath), proposed);
+  }
+
   void CancellingTheSaveDialogKeepsTheDialogOpen() {
     TDialogUnderTest t;
     t.Dialog.show();

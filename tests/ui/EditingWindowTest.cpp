@@ -174,6 +174,45 @@ class EditingWindowTest : public QObject {
     QCOMPARE(w.Song().Patterns[0].Chan1[1], 255);
   }
 
+  // A click on the piano or on the oscilloscope beside it leaves the keyboard with the
+  // pattern grid, so the next typed note is entered.
+  void clicksBesideTheGridKeepTheKeysInIt() {
+    auto w = OpenWindow();
+    w.Window->SelectEngine(kEngineP1D);
+    w.Cursor(1, 1);
+    auto* piano = w.Find<TPianoWidget>("imgPianoKeys");
+    QTest::mouseClick(piano, Qt::LeftButton, {}, QPoint(16 * piano->width() / kPianoWidth, 30));
+    QTest::mouseClick(w.Find<QWidget>("scoBeeper"), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), w.Grid());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+    QCOMPARE(w.Song().Patterns[0].Chan1[2], 18);
+  }
+
+  // The octave and pattern boxes type nothing: choosing with their arrows, or typing a
+  // character there, hands the keys back to the grid.
+  void octaveAndPatternBoxesHandTheKeysBack() {
+    auto w = OpenWindow();
+    w.Cursor(1, 1);
+    auto* octave = w.Find<QSpinBox>("udnOctave");
+    octave->setFocus();
+    QTest::keyClick(octave, Qt::Key_Up);
+    QCOMPARE(octave->value(), 4);
+    QCOMPARE(QApplication::focusWidget(), w.Grid());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+    QCOMPARE(w.Song().Patterns[0].Chan1[1], 30);  // C-4
+
+    octave->setFocus();
+    QTest::keyClick(octave, Qt::Key_X);
+    QCOMPARE(QApplication::focusWidget(), w.Grid());
+    QCOMPARE(w.Song().Patterns[0].Chan1[2], 255);  // the character itself was no note
+
+    auto* pattern = w.Find<QSpinBox>("udnPatternNum");
+    pattern->setFocus();
+    QTest::keyClick(pattern, Qt::Key_Up);
+    QCOMPARE(w.Window->PatternNumber(), 1);
+    QCOMPARE(QApplication::focusWidget(), w.Grid());
+  }
+
   void wholePatternCopyAndPaste() {
     auto w = OpenWindow();
     TSTSong& song = w.Song();

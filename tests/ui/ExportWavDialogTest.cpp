@@ -1,6 +1,7 @@
 // The WAV export dialog: its state on every show, the files it writes (the same as
 // `trillix-cli render` writes), the seconds box, Abort and closing during an export
 // (a valid file with what was recorded), and a file that cannot be created.
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -141,8 +142,7 @@ class ExportWavDialogTest : public QObject {
   void SecondsBox_data() {
     QTest::addColumn<QString>("seconds");
     QTest::addColumn<int>("dataBytes");
-    QTest::newRow("zero") << "0" << 0;
-    QTest::newRow("not a number") << "two" << 0;
+    QTest::newRow("one") << "1" << 44100;
     QTest::newRow("negative") << "-2" << 2 * 44100;
   }
   void SecondsBox() {
@@ -157,6 +157,37 @@ class ExportWavDialogTest : public QObject {
     const QByteArray written = ReadAll(dir.filePath("out.wav"));
     VerifyComplete(written);
     QCOMPARE(written.size(), 44 + dataBytes);
+  }
+
+  void ProposesTheFileBesideTheSong() {
+    TDialogUnderTest t;
+    t.Dialog.SetSongFile(QStringLiteral("/music/Night Drive.kxsong"));
+    t.Dialog.show();
+    t.Find<QPushButton>("cmdOK")->click();  // the scripted save dialog is cancelled
+    QCOMPARE(t.Prompts.SaveDialogs.size(), 1);
+    QCOMPARE(QDir::fromNativeSeparators(t.Prompts.SaveDialogs[0].InitialPath), QStringLiteral("/music/Night Drive.wav"));
+  }
+
+  // A length that records nothing is refused before a file is chosen: no empty file is
+  // written and the box is ready for a new number.
+  void SecondsThatRecordNothingAreRefused_data() {
+    QTest::addColumn<QString>("seconds");
+    QTest::newRow("zero") << "0";
+    QTest::newRow("not a number") << "two";
+    QTest::newRow("minutes and seconds") << "2:30";
+  }
+  void SecondsThatRecordNothingAreRefused() {
+    QFETCH(QString, seconds);
+    QTemporaryDir dir;
+    TDialogUnderTest t;
+    t.Dialog.show();
+    t.RecordSeconds(seconds);
+    t.Export(dir.filePath("out.wav"));
+    QVERIFY(!t.Dialog.Exporting());
+    QCOMPARE(t.Prompts.Warnings.size(), 1);
+    QVERIFY(t.Prompts.Warnings[0].contains("whole number"));
+    QVERIFY2(t.Prompts.FilesToSave.size() == 1, "no file was asked for");
+    QVERIFY(!QFileInfo::exists(dir.filePath("out.wav")));
   }
 
   // Abort, and closing the dialog, both end the export with what it has recorded.

@@ -485,13 +485,35 @@ class MainWindowTest : public QObject {
 
   void keypadChoosesTheOctave() {
     auto w = OpenWindow();
-    QTest::keyClick(w.Find<QLineEdit>("txtSongAuthor"), Qt::Key_5, Qt::KeypadModifier);
-    QCOMPARE(w.Find<QSpinBox>("udnOctave")->value(), 5);
-    QVERIFY(w.Find<QLineEdit>("txtSongAuthor")->text().isEmpty());
-    QTest::keyClick(w.Find<TGridView>("grdPattern"), Qt::Key_1, Qt::KeypadModifier);
-    QCOMPARE(w.Find<QSpinBox>("udnOctave")->value(), 1);
-    QTest::keyClick(w.Find<TGridView>("grdPattern"), Qt::Key_6, Qt::KeypadModifier);
-    QCOMPARE(w.Find<QSpinBox>("udnOctave")->value(), 1);
+    auto* octave = w.Find<QSpinBox>("udnOctave");
+    auto* grid = w.Find<TGridView>("grdPattern");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_1, Qt::KeypadModifier);
+    QCOMPARE(octave->value(), 1);
+    QTest::keyClick(grid, Qt::Key_6, Qt::KeypadModifier);
+    QCOMPARE(octave->value(), 1);
+    QTest::keyClick(octave, Qt::Key_4, Qt::KeypadModifier);  // read-only: the keypad still chooses
+    QCOMPARE(octave->value(), 4);
+  }
+
+  // Keypad digits typed into a text box are digits: a pattern length typed on the keypad
+  // is that length, and no digit lands in the pattern as a note.
+  void keypadTypesDigitsInTextBoxes() {
+    auto w = OpenWindow();
+    auto* octave = w.Find<QSpinBox>("udnOctave");
+    auto* author = w.Find<QLineEdit>("txtSongAuthor");
+    author->setFocus();
+    QTest::keyClick(author, Qt::Key_5, Qt::KeypadModifier);
+    QCOMPARE(author->text(), QString("5"));
+    auto* length = w.Find<QSpinBox>("udnPatternLen");
+    length->setFocus();
+    length->selectAll();
+    QTest::keyClick(length, Qt::Key_3, Qt::KeypadModifier);
+    QTest::keyClick(length, Qt::Key_2, Qt::KeypadModifier);
+    QTest::keyClick(length, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(w.Window->Song().Patterns[0].Length, 32);
+    QCOMPARE(octave->value(), 3);
+    for (int row = 1; row <= 32; ++row) QCOMPARE(w.Window->Song().Patterns[0].Chan1[row], 255);
   }
 
   void menusAndShortcuts() {
@@ -539,6 +561,7 @@ class MainWindowTest : public QObject {
 
   void keyboardLayoutWindow() {
     auto w = OpenWindow();
+    w.Window->move(-300, 0);  // room for the window right of the keys panel and below it
     w.Trigger("mnuKeyLayout");
     TKeyLayoutWnd& keys = w.Window->KeyLayoutWindow();
     QVERIFY(keys.isVisible());
@@ -555,6 +578,21 @@ class MainWindowTest : public QObject {
     QVERIFY(!texts.join('\n').contains("hightlighted"));
     QTest::keyClick(&keys, Qt::Key_Escape);
     QVERIFY(!keys.isVisible());
+  }
+
+  // Below the Savage ornament editor of a window that fills a small screen there is no
+  // room: the window moves up and left until all of it is on the screen.
+  void keyboardLayoutWindowStaysOnTheScreen() {
+    auto w = OpenWindow();
+    const QRect screen = w.Window->screen()->availableGeometry();
+    w.Window->setGeometry(screen);
+    w.Window->SelectEngine(kEngineSVG);
+    const auto* editor = w.Find<QFrame>("pnlSavageOrnEditor");
+    TKeyLayoutWnd& keys = w.Window->KeyLayoutWindow();
+    w.Trigger("mnuKeyLayout");
+    QVERIFY2(editor->mapToGlobal(QPoint(0, editor->height())).y() + 10 + keys.height() > screen.bottom(),
+             "the fixture needs a screen too small for the window below the editor");
+    QVERIFY(screen.contains(keys.frameGeometry()));
   }
 
   // This build has no help address, so Help opens the README from the sources.
