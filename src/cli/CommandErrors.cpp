@@ -25,10 +25,12 @@ std::unique_ptr<TSTSong> LoadSongArgument(const std::string& path, const Command
     return nullptr;
   }
   auto song = std::make_unique<TSTSong>();
-  if (!song->LoadFromFile(path)) {
+  bool cutOff = false;
+  if (!song->LoadFromFile(path, &cutOff)) {
     errors.Fail(path + " is not a readable Trillix song file");
     return nullptr;
   }
+  if (cutOff) errors.Line() << "warning: " << path << " is cut off or damaged; parts of the song may be missing\n";
   return song;
 }
 

@@ -183,7 +183,7 @@ int SongRowUnit(const std::vector<std::vector<int>>& fitting) {
     for (int unit : units) ++fits[unit];
   }
   int best = 0, bestFits = 0;
-  for (const auto [unit, count] : fits) {
+  for (const auto& [unit, count] : fits) {
     if (count >= bestFits) best = unit, bestFits = count;
   }
   return best;

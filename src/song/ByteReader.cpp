@@ -19,6 +19,7 @@ std::string ByteReader::ReadToken(std::size_t window) {
     }
   }
   if (length == n && n > 0 && chunk[n - 1] == 0) length = n - 1;
+  if (length == n && n < window) ranShort_ = true;
   pos_ += consumed;
   return std::string(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(length));
 }
@@ -26,6 +27,7 @@ std::string ByteReader::ReadToken(std::size_t window) {
 std::size_t ByteReader::ReadBytes(std::span<std::uint8_t> dest) {
   const std::size_t available = AtEnd() ? 0 : bytes_.size() - pos_;
   const std::size_t n = std::min(dest.size(), available);
+  if (n < dest.size()) ranShort_ = true;
   std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_), n, dest.begin());
   pos_ += n;
   return n;

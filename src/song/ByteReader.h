@@ -1,6 +1,6 @@
 #pragma once
 // A cursor over a byte buffer that cannot read past its end. Reads that run short
-// fill what they can and leave the rest of the destination as it was.
+// fill what they can, leave the rest of the destination as it was and are remembered.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,10 @@ class ByteReader {
   explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   bool AtEnd() const { return pos_ >= bytes_.size(); }
+
+  // True once a read wanted more than was left: a block cut short, or a token that the
+  // end of the bytes, not its terminator, ended.
+  bool RanShort() const { return ranShort_; }
 
   // The next NUL-terminated token, looking at most `window` bytes ahead. A token that
   // does not end within the window comes back in window-sized pieces.
@@ -29,6 +33,7 @@ class ByteReader {
  private:
   std::span<const std::uint8_t> bytes_;
   std::size_t pos_ = 0;
+  bool ranShort_ = false;
 };
 
 }  // namespace trillix

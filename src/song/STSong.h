@@ -225,8 +225,10 @@ class TSTSong {
 
   // Clears the document, then reads the file. On false the document holds whatever
   // was read before the failure: load into a scratch TSTSong and swap on success.
-  bool LoadFromFile(const std::filesystem::path& path);
-  bool LoadFromBytes(std::span<const std::uint8_t> bytes);
+  // `cutOff`, when given, tells whether a file that loaded ends inside a section or a
+  // block: what it holds was read, but parts of the song may be missing.
+  bool LoadFromFile(const std::filesystem::path& path, bool* cutOff = nullptr);
+  bool LoadFromBytes(std::span<const std::uint8_t> bytes, bool* cutOff = nullptr);
 
   // Writes a temporary file beside the target and renames it over the target once it
   // is complete and flushed: a failed save leaves any previous file untouched.

@@ -1,6 +1,7 @@
 // Reading .kxsong files: NUL-terminated tokens and little-endian binary blocks in
 // named sections. Counts and lengths that would not fit the document's arrays make
-// the load fail; nothing is ever stored past an array.
+// the load fail; nothing is ever stored past an array. A file that ends inside a section
+// loads with what it holds, and is reported as cut off.
 
 #include <array>
 #include <charconv>
@@ -56,6 +57,9 @@ class SongFileReader {
     return result;
   }
 
+  // The file ended before a block, a token or a section it had begun was complete.
+  bool CutOff() const { return in_.RanShort() || sectionRanOut_; }
+
  private:
   enum class KeyOutcome { Handled, Refused };
   using KeyHandler = KeyOutcome (SongFileReader::*)(const std::string& value);
@@ -89,6 +93,7 @@ class SongFileReader {
         if ((this->*k.handle)(kv.value) == KeyOutcome::Refused) return false;
       }
     }
+    sectionRanOut_ = true;
     return !NeedsEnd(name);
   }
 
@@ -213,6 +218,7 @@ class SongFileReader {
 
   TSTSong& song_;
   ByteReader in_;
+  bool sectionRanOut_ = false;
 };
 
 const std::array<SongFileReader::SectionKey, 10> SongFileReader::kSectionKeys{{
@@ -230,12 +236,16 @@ const std::array<SongFileReader::SectionKey, 10> SongFileReader::kSectionKeys{{
 
 }  // namespace
 
-bool TSTSong::LoadFromBytes(std::span<const std::uint8_t> bytes) {
+bool TSTSong::LoadFromBytes(std::span<const std::uint8_t> bytes, bool* cutOff) {
   Clear();
-  return SongFileReader(*this, bytes).Read();
+  SongFileReader reader(*this, bytes);
+  const bool loaded = reader.Read();
+  if (cutOff) *cutOff = loaded && reader.CutOff();
+  return loaded;
 }
 
-bool TSTSong::LoadFromFile(const std::filesystem::path& path) {
+bool TSTSong::LoadFromFile(const std::filesystem::path& path, bool* cutOff) {
+  if (cutOff) *cutOff = false;
   Clear();
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) return false;
@@ -244,7 +254,7 @@ bool TSTSong::LoadFromFile(const std::filesystem::path& path) {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   file.seekg(0);
   if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
-  return LoadFromBytes(bytes);
+  return LoadFromBytes(bytes, cutOff);
 }
 
 }  // namespace trillix

@@ -150,7 +150,8 @@ void TSongSession::Remember(const QString& path) {
 
 bool TSongSession::LoadReplacing(const QString& path, TSongReplaced reason) {
   auto scratch = std::make_unique<TSTSong>();
-  if (!scratch->LoadFromFile(ToFsPath(path))) {
+  bool cutOff = false;
+  if (!scratch->LoadFromFile(ToFsPath(path), &cutOff)) {
     prompts_.Warn(QStringLiteral("%1 is not a readable Trillix song.\n\nThe song being edited "
                                  "has not been changed.")
                       .arg(Quoted(path)));
@@ -162,6 +163,12 @@ bool TSongSession::LoadReplacing(const QString& path, TSongReplaced reason) {
   emit titleChanged(WindowTitle());
   emit songReplaced(reason);
   SetModified(false);
+  if (cutOff) {
+    prompts_.Warn(QStringLiteral("%1 ends before the end of the song it began: the file has been cut off "
+                                 "or damaged.\n\nWhat it holds has been opened; parts of the song may be "
+                                 "missing.")
+                      .arg(Quoted(path)));
+  }
   return true;
 }
 

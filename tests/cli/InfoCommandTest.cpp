@@ -121,6 +121,19 @@ TEST_F(InfoCommandTest, UnreadableFilesFailWithOneLine) {
   }
 }
 
+TEST_F(InfoCommandTest, CutOffFileIsShownWithAWarning) {
+  auto song = std::make_unique<TSTSong>();
+  song->Title = "Cut";
+  std::vector<std::uint8_t> bytes = song->SaveToBytes();
+  bytes.resize(bytes.size() - 40);  // inside the last section
+  const fs::path cut = dir_ / "cut.kxsong";
+  std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
+  const Result r = RunCli({"info", cut.string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_THAT(r.out, HasSubstr("Cut"));
+  EXPECT_EQ(r.err, "trillix-cli info: warning: " + cut.string() + " is cut off or damaged; parts of the song may be missing\n");
+}
+
 TEST_F(InfoCommandTest, SongArgumentIsRequired) {
   const Result r = RunCli({"info"});
   EXPECT_NE(r.status, 0);

@@ -25,7 +25,9 @@ class ExampleSong : public ::testing::TestWithParam<Example> {};
 
 TEST_P(ExampleSong, LoadsPlaysAndCompiles) {
   auto song = test::NewSong();
-  ASSERT_TRUE(song->LoadFromFile(kExamples / GetParam().file)) << GetParam().file;
+  bool cutOff = true;
+  ASSERT_TRUE(song->LoadFromFile(kExamples / GetParam().file, &cutOff)) << GetParam().file;
+  EXPECT_FALSE(cutOff);
   EXPECT_EQ(song->Engine, GetParam().engine);
   EXPECT_FALSE(song->Title.empty());
 

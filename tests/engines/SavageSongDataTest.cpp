@@ -205,7 +205,9 @@ TEST(SavageSongData, OrnamentsBeyondAByteOffsetAreRefusedByName) {
   ASSERT_TRUE(problem.has_value());
   EXPECT_THAT(*problem, HasSubstr("ornaments 3, 4"));
   for (const CompiledLength& length : CompiledLengths(*song)) {
-    if (length.EngineId == "SVG") EXPECT_EQ(length.Bytes, 0u);
+    if (length.EngineId == "SVG") {
+      EXPECT_EQ(length.Bytes, 0u);
+    }
   }
 
   // The playback data keeps every reachable ornament and points the others at none.

@@ -366,39 +366,44 @@ TEST(SongFileTest, ReadsValuesExactlyAsStored) {
   EXPECT_EQ(song->SvgOrnaments[1].Values[2], kOrnamentValueEmpty);  // the preset {0, 4, 135} is gone
 }
 
-// Each fixture is named after its defect; data/make_fixtures.py writes them.
+// Each fixture is named after its defect; data/make_fixtures.py writes them. A file that
+// loads but ends inside a section is reported as cut off.
 TEST(SongFileTest, DamagedFixtures) {
-  const std::map<std::string, bool> expected = {
-      {"valid-every-section.kxsong", true},
-      {"truncated-in-signature.kxsong", false},
-      {"truncated-after-version.kxsong", false},
-      {"truncated-in-info.kxsong", false},
-      {"truncated-in-layout.kxsong", false},
-      {"truncated-in-patterndata.kxsong", true},
-      {"truncated-in-svgpatterndata.kxsong", true},
-      {"truncated-in-svgwarpdata.kxsong", true},
-      {"truncated-in-svgornaments.kxsong", true},
-      {"truncated-in-p1instr.kxsong", true},
-      {"info-missing-end.kxsong", false},
-      {"layout-missing-end.kxsong", false},
-      {"patterndata-missing-end.kxsong", true},
-      {"garbage-after-version.kxsong", false},
-      {"version-0002.kxsong", false},
-      {"wrong-signature.kxsong", false},
-      {"empty.kxsong", false},
-      {"unterminated-title.kxsong", false},
-      {"pattern-count-257.kxsong", false},
-      {"pattern-count-2147483647.kxsong", false},
-      {"pattern-count-negative.kxsong", true},
-      {"pattern-length-257.kxsong", false},
-      {"pattern-length-negative.kxsong", false},
-      {"svgpattern-length-257.kxsong", false},
-      {"svgwarp-length-negative.kxsong", false},
-      {"ornament-count-33.kxsong", false},
-      {"ornament-length-257.kxsong", false},
-      {"p1instr-length-101.kxsong", false},
-      {"layout-length-1026.kxsong", false},
-      {"layout-length-negative.kxsong", false},
+  struct Outcome {
+    bool loads;
+    bool cutOff;
+  };
+  const std::map<std::string, Outcome> expected = {
+      {"valid-every-section.kxsong", {true, false}},
+      {"truncated-in-signature.kxsong", {false, false}},
+      {"truncated-after-version.kxsong", {false, false}},
+      {"truncated-in-info.kxsong", {false, false}},
+      {"truncated-in-layout.kxsong", {false, false}},
+      {"truncated-in-patterndata.kxsong", {true, true}},
+      {"truncated-in-svgpatterndata.kxsong", {true, true}},
+      {"truncated-in-svgwarpdata.kxsong", {true, true}},
+      {"truncated-in-svgornaments.kxsong", {true, true}},
+      {"truncated-in-p1instr.kxsong", {true, true}},
+      {"info-missing-end.kxsong", {false, false}},
+      {"layout-missing-end.kxsong", {false, false}},
+      {"patterndata-missing-end.kxsong", {true, true}},
+      {"garbage-after-version.kxsong", {false, false}},
+      {"version-0002.kxsong", {false, false}},
+      {"wrong-signature.kxsong", {false, false}},
+      {"empty.kxsong", {false, false}},
+      {"unterminated-title.kxsong", {false, false}},
+      {"pattern-count-257.kxsong", {false, false}},
+      {"pattern-count-2147483647.kxsong", {false, false}},
+      {"pattern-count-negative.kxsong", {true, false}},
+      {"pattern-length-257.kxsong", {false, false}},
+      {"pattern-length-negative.kxsong", {false, false}},
+      {"svgpattern-length-257.kxsong", {false, false}},
+      {"svgwarp-length-negative.kxsong", {false, false}},
+      {"ornament-count-33.kxsong", {false, false}},
+      {"ornament-length-257.kxsong", {false, false}},
+      {"p1instr-length-101.kxsong", {false, false}},
+      {"layout-length-1026.kxsong", {false, false}},
+      {"layout-length-negative.kxsong", {false, false}},
   };
   std::size_t seen = 0;
   for (const auto& entry : fs::directory_iterator(TRILLIX_TEST_DATA_DIR)) {
@@ -407,7 +412,9 @@ TEST(SongFileTest, DamagedFixtures) {
     const auto it = expected.find(name);
     ASSERT_NE(it, expected.end()) << name << " has no expected outcome";
     auto song = NewSong();
-    EXPECT_EQ(song->LoadFromFile(entry.path()), it->second) << name;
+    bool cutOff = true;
+    EXPECT_EQ(song->LoadFromFile(entry.path(), &cutOff), it->second.loads) << name;
+    EXPECT_EQ(cutOff, it->second.cutOff) << name;
     ++seen;
   }
   EXPECT_EQ(seen, expected.size());
@@ -429,7 +436,8 @@ TEST(SongFileTest, ValidFixtureContent) {
 }
 
 // Cutting a file anywhere never reads past it; cut inside the head or the INFO
-// section it is refused.
+// section it is refused; cut anywhere else but right after a section's end it loads and
+// is reported as cut off.
 TEST(SongFileTest, EveryPrefixOfAFileLoadsSafely) {
   const Bytes file = ReadFile(fs::path(TRILLIX_TEST_DATA_DIR) / "valid-every-section.kxsong");
   const std::size_t infoStart = Find(file, ":INFO");
@@ -438,14 +446,21 @@ TEST(SongFileTest, EveryPrefixOfAFileLoadsSafely) {
   auto song = NewSong();
   for (std::size_t size = 0; size <= file.size(); ++size) {
     const Bytes prefix(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size));
-    const bool loaded = song->LoadFromBytes(prefix);
+    bool cutOff = false;
+    const bool loaded = song->LoadFromBytes(prefix, &cutOff);
     const bool inHead = size <= infoStart;
     const bool inInfo = size >= infoStart + 5 && size < infoEnd + 4;  // ":INFO" read, ":END" not yet
     if (inHead || inInfo) {
       EXPECT_FALSE(loaded) << size;
     }
+    const bool atSectionEnd = size >= 5 && Bytes(prefix.end() - 5, prefix.end()) == Bytes{':', 'E', 'N', 'D', 0};
+    if (loaded && !atSectionEnd) {
+      EXPECT_TRUE(cutOff) << size;
+    }
   }
-  EXPECT_TRUE(song->LoadFromBytes(file));
+  bool cutOff = true;
+  EXPECT_TRUE(song->LoadFromBytes(file, &cutOff));
+  EXPECT_FALSE(cutOff);
 }
 
 TEST(SongFileTest, FilesThatCannotBeReadFail) {

@@ -257,6 +257,32 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.RecentFileCaptions(), QStringList{"&1 " + good});
   }
 
+  void cutOffFileOpensWithAWarning() {
+    auto w = OpenWindow();
+    const QString whole = WriteSong(FilePath("whole.kxsong"), "Whole");
+    QFile file(whole);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const int patterns = bytes.indexOf(":PATTERNDATA");
+    QVERIFY(patterns > 0);
+    QFile cut(FilePath("cut.kxsong"));
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(patterns + 100));
+    cut.close();
+    w.Prompts->FilesToOpen.push_back(cut.fileName());
+    w.Trigger("mnuFileOpen");
+    QCOMPARE(w.Prompts->Warnings.size(), 1);
+    QVERIFY(w.Prompts->Warnings[0].contains(QDir::toNativeSeparators(cut.fileName())));
+    QVERIFY(w.Prompts->Warnings[0].contains("cut off"));
+    QCOMPARE(w.Window->Song().Title, std::string("Whole"));
+    QCOMPARE(w.Window->Session().FileName(), cut.fileName());
+
+    w.Prompts->FilesToOpen.push_back(whole);
+    w.Trigger("mnuFileOpen");
+    QCOMPARE(w.Prompts->Warnings.size(), 1);
+  }
+
   void commandLineSong_data() {
     QTest::addColumn<bool>("option");
     QTest::newRow("a song path") << false;
