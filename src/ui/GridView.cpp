@@ -13,7 +13,11 @@ TGridView::TGridView(QWidget* parent) : QTableView(parent) {
 }
 
 QModelIndex TGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-  const QModelIndex next = QTableView::moveCursor(action, modifiers);
+  const bool toColumnEnd = homeEndInColumn_ && (action == MoveHome || action == MoveEnd) &&
+                           !(modifiers & Qt::ControlModifier) && currentIndex().isValid();
+  const QModelIndex next =
+      toColumnEnd ? model()->index(action == MoveHome ? 0 : model()->rowCount() - 1, currentIndex().column())
+                  : QTableView::moveCursor(action, modifiers);
   return Allows(next) ? next : currentIndex();
 }
 

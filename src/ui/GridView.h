@@ -23,6 +23,9 @@ class TGridView : public QTableView {
   void SetKeyHandler(TKeyHandler handler) { keyHandler_ = std::move(handler); }
   // Tab goes to the key handler instead of moving the focus on.
   void SetTabIsKey(bool tabIsKey) { tabIsKey_ = tabIsKey; }
+  // Home and End go to the first and last row of the column, as in a tracker's pattern,
+  // instead of along the row; with Ctrl they still go to the grid's corners.
+  void SetHomeEndInColumn(bool inColumn) { homeEndInColumn_ = inColumn; }
 
  protected:
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -37,6 +40,7 @@ class TGridView : public QTableView {
   TCellFilter filter_;
   TKeyHandler keyHandler_;
   bool tabIsKey_ = false;
+  bool homeEndInColumn_ = false;
 };
 
 }  // namespace trillix::ui

@@ -156,6 +156,7 @@ void BuildPatternPanel(QWidget* parent, TMainPanels& p) {
   p.PatternGrid = new TGridView(p.PatternPanel);
   p.PatternGrid->setObjectName(QStringLiteral("grdPattern"));
   StyleGrid(*p.PatternGrid);
+  p.PatternGrid->SetHomeEndInColumn(true);
   const int rowHeight = std::max(kPatternRowHeight, p.PatternGrid->fontMetrics().height() + 4);
   p.PatternGrid->verticalHeader()->setDefaultSectionSize(rowHeight);
   p.PatternGrid->verticalHeader()->setMinimumWidth(kRowNumberColumnWidth);

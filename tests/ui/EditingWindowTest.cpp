@@ -255,6 +255,23 @@ class EditingWindowTest : public QObject {
     QCOMPARE(w.Song().Patterns[0].Chan2[12], 255);
   }
 
+  void homeAndEndGoUpAndDownTheColumn() {
+    auto w = OpenWindow();
+    w.Window->SetPatternNumber(0);
+    const int rows = w.Grid()->model()->rowCount();
+    const int columns = w.Grid()->model()->columnCount();
+    w.Cursor(5, 2);
+    QTest::keyClick(w.Grid(), Qt::Key_End);
+    QCOMPARE(w.Grid()->currentIndex(), w.Grid()->model()->index(rows - 1, 1));
+    QTest::keyClick(w.Grid(), Qt::Key_Home, Qt::ShiftModifier);  // selects the whole column
+    QCOMPARE(w.Grid()->currentIndex(), w.Grid()->model()->index(0, 1));
+    QCOMPARE(w.Grid()->selectionModel()->selectedIndexes().size(), rows);
+    QTest::keyClick(w.Grid(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(w.Grid()->currentIndex(), w.Grid()->model()->index(rows - 1, columns - 1));
+    QTest::keyClick(w.Layout(), Qt::Key_End);  // the layout runs along its row
+    QCOMPARE(w.Layout()->currentIndex().row(), 0);
+  }
+
   void textBoxesKeepTheirOwnClipboard() {
     auto w = OpenWindow();
     auto* title = w.Find<QLineEdit>("txtSongTitle");
