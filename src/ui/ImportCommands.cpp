@@ -7,6 +7,7 @@
 
 #include "import/ImportFile.h"
 #include "import/VtiiModule.h"
+#include "ui/FsPath.h"
 #include "song/STSong.h"
 #include "ui/SongSession.h"
 #include "ui/UserPrompts.h"
@@ -39,7 +40,7 @@ void ImportVortexModule(TSTMainWnd& window, TImportVTIIFileDlg& dialog) {
 
   std::vector<std::uint8_t> bytes;
   std::string error;
-  if (!ReadImportFile(QFile::encodeName(path).toStdString(), bytes, error)) {
+  if (!ReadImportFile(ToFsPath(path), bytes, error)) {
     prompts.Warn(QString::fromStdString(error));
     return;
   }

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "song/STSong.h"
+#include "ui/FsPath.h"
 
 #ifdef Q_OS_UNIX
 #include <signal.h>
@@ -25,14 +26,6 @@ const QString kSongSuffix = QStringLiteral(".kxsong");
 const QString kOriginSuffix = QStringLiteral(".origin");
 // The note's first line, so that other files in the folder are never taken for notes.
 const QString kOriginHeader = QStringLiteral("Trillix recovery");
-
-std::filesystem::path ToFsPath(const QString& path) {
-#ifdef _WIN32
-  return std::filesystem::path(path.toStdWString());
-#else
-  return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 // Whether the process that wrote a copy still runs (and so still owns it). Where that
 // cannot be told, every copy counts as left behind. This process's own id on a copy it

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "ui/Cp1252.h"
+#include "ui/FsPath.h"
 #include "ui/MRUList.h"
 #include "ui/SettingsStore.h"
 #include "ui/UserPrompts.h"
@@ -17,14 +18,6 @@ namespace trillix::ui {
 namespace {
 
 const QString kSongSuffix = QStringLiteral(".kxsong");
-
-std::filesystem::path ToFsPath(const QString& path) {
-#ifdef _WIN32
-  return std::filesystem::path(path.toStdWString());
-#else
-  return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 // The folder the last song was saved to, where the next new song is proposed.
 QString LastSaveFolder() {

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "import/RipConvert.h"
+#include "ui/FsPath.h"
 #include "ui/UserPrompts.h"
 
 namespace trillix::ui {
@@ -24,7 +25,6 @@ const QString kSpecFileFilter = QStringLiteral(
     "All supported files (*.tap; *.z80)|*.tap;*.z80|Spectrum Tape Files (*.tap)|*.tap|"
     "Z80 Snapshots (*.z80)|*.z80|All Files (*)|*");
 
-std::filesystem::path LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // Loader messages use "\r\n" line breaks; a message box wants "\n".
 QString BoxText(const std::string& text) {
@@ -142,7 +142,7 @@ void TSongRipperDlg::ChooseFile(const QString& path) {
   auto ripper = ripper_;
   outcome_ = std::make_shared<LoadOutcome>();
   auto outcome = outcome_;
-  const std::filesystem::path file = LocalPath(path);
+  const std::filesystem::path file = ToFsPath(path);
   search_ = QThread::create([ripper, outcome, file] {
     *outcome = ripper->LoadFile(file);
     ripper->Detect();
@@ -198,7 +198,7 @@ void TSongRipperDlg::cmdOKClick() {
   if (!confirmDiscard_()) return;
   auto song = std::make_unique<TSTSong>();
   const int length = RipPatternLength(cboDefLen_->currentText().toStdString());
-  if (!ripper_->Convert(static_cast<std::size_t>(row), length, LocalPath(file_), *song)) {
+  if (!ripper_->Convert(static_cast<std::size_t>(row), length, ToFsPath(file_), *song)) {
     prompts_.Warn(QStringLiteral("The song data at %1 cannot be converted.").arg(location->text()));
     return;
   }
