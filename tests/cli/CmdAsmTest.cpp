@@ -1,27 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
-#include <unistd.h>
-
-#include "cli/Cli.h"
+#include "CliRun.h"
 
 namespace trillix::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-class AsmCommand : public ::testing::Test {
+class AsmCommand : public test::CliFolderTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("trillix-cli-asm-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   fs::path Source(const std::string& text) {
     const fs::path path = dir / "song.asm";
     std::ofstream(path, std::ios::binary) << text;
@@ -31,15 +18,6 @@ class AsmCommand : public ::testing::Test {
   int Asm(const fs::path& source, const fs::path& output) {
     return cli::Run({"asm", source.string(), "-o", output.string()}, out, err);
   }
-
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  fs::path dir;
-  std::ostringstream out;
-  std::ostringstream err;
 };
 
 TEST_F(AsmCommand, AssemblesASourceWithCrLfLines) {

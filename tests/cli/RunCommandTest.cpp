@@ -2,14 +2,7 @@
 // reported as such.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
-#include <unistd.h>
-
-#include "cli/Cli.h"
+#include "CliRun.h"
 
 namespace trillix::cli {
 namespace {
@@ -47,28 +40,14 @@ Bytes BeepProgram(std::uint8_t checksumError = 0) {
   return tape;
 }
 
-class RunCommand : public ::testing::Test {
+class RunCommand : public test::CliFolderTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("trillix-cli-run-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   fs::path Tape(const Bytes& bytes) {
     const fs::path path = dir / "program.tap";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                static_cast<std::streamsize>(bytes.size()));
     return path;
   }
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  fs::path dir;
-  std::ostringstream out;
-  std::ostringstream err;
 };
 
 TEST_F(RunCommand, LoadsRunsAndWritesSoundAndScreen) {
