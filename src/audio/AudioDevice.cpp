@@ -55,6 +55,7 @@ std::string AudioDevice::Open() {
   silentPending_ = 0;
   device_ = id;
   SDL_PauseAudioDevice(id, 0);
+  held_ = false;
   return {};
 }
 
@@ -63,6 +64,7 @@ void AudioDevice::Close() {
   if (device_ == 0) return;
   queued_ -= PendingLocked();
   SDL_CloseAudioDevice(device_);
+  held_ = false;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   device_ = 0;
 }
@@ -87,9 +89,17 @@ std::uint64_t AudioDevice::Queue(std::span<const std::uint8_t> samples) {
   std::lock_guard lock(mutex_);
   const std::uint64_t start = queued_;
   if (device_ != 0) {
+    // A device that has run dry (at the start, after a clear or an underrun) is held
+    // until a whole buffer is waiting: otherwise it would play the first few samples and
+    // pad the rest of its buffer with silence, a gap inside the sound.
+    if (!held_ && SDL_GetQueuedAudioSize(device_) == 0) {
+      SDL_PauseAudioDevice(device_, 1);
+      held_ = true;
+    }
     // A failed queue loses the samples; the stream position still advances so that
     // event timestamps stay in step with the producer.
     SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size()));
+    if (SDL_GetQueuedAudioSize(device_) >= kDeviceBufferSamples) ReleaseLocked();
   } else if (PendingLocked() == 0) {
     // The silent clock restarts after running dry, like a device after an underrun.
     silentSince_ = std::chrono::steady_clock::now();
@@ -117,14 +127,26 @@ std::size_t AudioDevice::Pending() {
   return PendingLocked();
 }
 
+void AudioDevice::ReleaseLocked() {
+  if (!held_) return;
+  SDL_PauseAudioDevice(device_, 0);
+  held_ = false;
+}
+
 void AudioDevice::WaitForRoom(std::size_t maxPending, const std::atomic<bool>* cancel,
                               const std::function<void()>& whileWaiting) {
   using namespace std::chrono_literals;
   for (;;) {
     if (whileWaiting) whileWaiting();
     if (cancel != nullptr && cancel->load()) return;
-    const std::size_t pending = Pending();
-    if (pending <= maxPending) return;
+    std::size_t pending = 0;
+    {
+      std::lock_guard lock(mutex_);
+      pending = PendingLocked();
+      if (pending <= maxPending) return;
+      // The producer has queued all it wants for now: a held device must play it.
+      ReleaseLocked();
+    }
     // Sleep for the time the surplus takes to play, at least a millisecond and at
     // most a few, so that a cancel request is seen promptly.
     const auto surplus = DurationOf(pending - maxPending);

@@ -72,10 +72,13 @@ class AudioDevice final : public AudioOutput {
 
  private:
   std::size_t PendingLocked();
+  // Lets a device held after running dry play again.
+  void ReleaseLocked();
 
   mutable std::mutex mutex_;
   std::atomic<std::size_t> lead_{kDefaultLead};
   std::uint32_t device_ = 0;         // the system's device id, 0 when silent
+  bool held_ = false;                // paused until a whole device buffer is queued
   std::uint64_t queued_ = 0;         // stream position after the last queued sample
   SampleHistory history_;            // what was queued, by stream position
   // The silent clock: samples pending, drained at kSampleRate from `silentSince_`.

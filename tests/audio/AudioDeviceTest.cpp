@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <span>
+#include <thread>
 #include <vector>
 
 #include "SdlDiskAudio.h"
@@ -97,6 +99,26 @@ TEST(AudioDeviceTest, QueuedSamplesReachTheDeviceUnchanged) {
   EXPECT_TRUE(std::equal(samples.begin(), samples.end(), first));
   EXPECT_TRUE(std::all_of(first + static_cast<std::ptrdiff_t>(samples.size()), written.end(),
                           [](std::uint8_t s) { return s == 128; }));
+}
+
+TEST(AudioDeviceTest, ProducerSlowToStartLeavesNoGapInTheSound) {
+  // A player queues its first frame, then takes its time over the second: the device
+  // must not play the first frame and pad the rest of its buffer with silence.
+  SdlDiskAudio disk;
+  const auto samples = Ramp(2 * 882);
+  const std::span<const std::uint8_t> all(samples);
+  {
+    AudioDevice device;
+    ASSERT_EQ(device.Open(), "");
+    device.Queue(all.first(882));
+    std::this_thread::sleep_for(150ms);
+    device.Queue(all.subspan(882));
+    device.Drain();
+  }
+  const std::vector<std::uint8_t> written = disk.Written();
+  const auto first = std::find_if(written.begin(), written.end(), [](std::uint8_t s) { return s != 128; });
+  ASSERT_GE(static_cast<std::size_t>(written.end() - first), samples.size());
+  EXPECT_TRUE(std::equal(samples.begin(), samples.end(), first));
 }
 
 }  // namespace
