@@ -13,6 +13,7 @@
 
 #include "cli/CommandErrors.h"
 #include "cli/Interrupt.h"
+#include "cli/SecondsCheck.h"
 #include "cli/TimingOption.h"
 #include "cli/PlayableEngine.h"
 #include "audio/AudioDevice.h"
@@ -127,7 +128,7 @@ void AddPlayCommand(CLI::App& app, std::ostream& out, std::ostream& err) {
   AddTimingOption(*command, args->timing);
   auto* from = command->add_option("--from", args->from, "Start at this song position (counted from 0)");
   command->add_option("--pattern", args->pattern, "Play this one pattern once instead of the song")->excludes(from);
-  command->add_option("--seconds", args->seconds, "Stop after this many seconds")->check(CLI::Range(0.0, 7 * 86400.0));
+  command->add_option("--seconds", args->seconds, "Stop after this many seconds")->check(SecondsFromTo(0, 7 * 86400));
   command->callback([args, &out, &err] {
     if (const int status = Play(*args, out, err); status != 0) throw CLI::RuntimeError(status);
   });

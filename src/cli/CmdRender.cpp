@@ -13,6 +13,7 @@
 
 #include "cli/CommandErrors.h"
 #include "cli/Interrupt.h"
+#include "cli/SecondsCheck.h"
 #include "cli/TimingOption.h"
 #include "cli/PlayableEngine.h"
 #include "playback/WavExport.h"
@@ -110,7 +111,8 @@ void AddRenderCommand(CLI::App& app, std::ostream& out, std::ostream& err) {
   command->add_option("-o,--output", args->output, "The WAV file to write")->required();
   AddTimingOption(*command, args->timing);
   command->add_option("--seconds", args->seconds,
-                      "Record this many seconds, looping the song (default: one pass, no loop)");
+                      "Record this many seconds, looping the song (default: one pass, no loop)")
+      ->check(SecondsFromTo(1, kMaxWavSeconds));
   command->callback([args, &out, &err] {
     if (const int status = Render(*args, out, err); status != 0) throw CLI::RuntimeError(status);
   });

@@ -11,6 +11,7 @@
 
 #include "cli/CommandErrors.h"
 #include "cli/PngFile.h"
+#include "cli/SecondsCheck.h"
 #include "cli/TimingOption.h"
 #include "machine/TapeRun.h"
 #include "machine/WavCapture.h"
@@ -87,7 +88,7 @@ void AddRunCommand(CLI::App& app, std::ostream& out, std::ostream& err) {
   CLI::App* command = app.add_subcommand("run", "Load a tape into an emulated 48K with LOAD \"\" and run it");
   command->add_option("tape", args->tape, "The tape file (.tap)")->required();
   command->add_option("--seconds", args->seconds, "Run this long from power-on (default 30)")
-      ->check(CLI::Range(0.0, 3600.0));
+      ->check(SecondsFromTo(0, 3600));
   command->add_option("-o,--output", args->wav, "Record the beeper to this WAV file (44100 Hz, 8-bit mono)");
   command->add_option("--screen", args->screen, "Write the final screen to this PNG file");
   AddTimingOption(*command, args->timing);
