@@ -300,9 +300,9 @@ void TSTMainWnd::ConnectPanels() {
   });
 }
 
-void TSTMainWnd::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (shown_) return;
+void TSTMainWnd::setVisible(bool visible) {
+  QMainWindow::setVisible(visible);
+  if (!visible || shown_) return;
   shown_ = true;
   FirstShow();
 }

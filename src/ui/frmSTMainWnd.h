@@ -65,6 +65,11 @@ class TSTMainWnd : public QMainWindow {
   explicit TSTMainWnd(TMainWndSetup setup = {}, QWidget* parent = nullptr);
   ~TSTMainWnd() override;
 
+  // The first show sets the window up and asks its start-up questions once the window is
+  // on screen, so that they never stand alone before it.
+  void setVisible(bool visible) override;
+
+
   TSTSong& Song();
   TSongSession& Session() { return *session_; }
   // The menu and toolbar actions, for the commands that later dialogs connect.
@@ -132,7 +137,6 @@ class TSTMainWnd : public QMainWindow {
   void songChanged();
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

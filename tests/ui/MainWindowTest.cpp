@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QMenu>
 #include <QSpinBox>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -632,15 +633,26 @@ class MainWindowTest : public QObject {
   }
 
   void startsWithoutASoundCard() {
+    // Records whether the window was on screen when each warning came up.
+    struct TPromptsSeeingTheWindow : TScriptedPrompts {
+      QWidget* Window = nullptr;
+      QList<bool> WindowOnScreen;
+      void Warn(const QString& text) override {
+        WindowOnScreen << (Window->windowHandle() != nullptr && Window->windowHandle()->isVisible());
+        TScriptedPrompts::Warn(text);
+      }
+    };
     qputenv("SDL_AUDIODRIVER", "no-such-driver");
-    auto prompts = std::make_unique<TScriptedPrompts>();
-    TScriptedPrompts& asked = *prompts;
+    auto prompts = std::make_unique<TPromptsSeeingTheWindow>();
+    TPromptsSeeingTheWindow& asked = *prompts;
     TSTMainWnd window(TMainWndSetup{std::move(prompts), {}});
+    asked.Window = &window;
     QCOMPARE(asked.Warnings.size(), 0);  // not before the window is there
     window.show();
     window.hide();
     window.show();
     QCOMPARE(asked.Warnings.size(), 1);
+    QCOMPARE(asked.WindowOnScreen, QList<bool>{true});
     QVERIFY(asked.Warnings[0].startsWith(kNoSoundCard + "\n\n"));
     QVERIFY(asked.Warnings[0].contains("without sound"));
     window.SelectEngine(kEngineTMB);
