@@ -48,8 +48,7 @@ bool WriteFile(const std::string& path, const std::uint8_t* data, std::size_t si
 
 int RunAsm(const AsmOptions& options, std::ostream& out, std::ostream& err) {
   const CommandErrors errors("asm", err);
-  std::error_code ec;
-  if (std::filesystem::is_directory(options.source, ec)) return errors.Fail(options.source + " is a folder, not a source file");
+  if (!InputFileExists(options.source, "source file", errors)) return 1;
   const auto lines = ReadLines(options.source);
   if (!lines) return errors.Fail("cannot read " + options.source);
   Assembler assembler;

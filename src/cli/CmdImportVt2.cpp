@@ -25,6 +25,7 @@ struct ImportVt2Options {
 
 int RunImportVt2(const ImportVt2Options& options, std::ostream& out, std::ostream& err) {
   constexpr std::string_view kPrefix = "trillix-cli import-vt2: ";
+  if (!InputFileExists(options.modulePath, "module file", CommandErrors("import-vt2", err))) return 1;
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!ReadImportFile(options.modulePath, bytes, error)) {

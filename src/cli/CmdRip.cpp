@@ -44,6 +44,7 @@ void PrintFinds(const std::vector<RipFind>& finds, std::ostream& out) {
 }
 
 int RunRip(const RipOptions& options, std::ostream& out, std::ostream& err) {
+  if (!InputFileExists(options.filePath, "tape or snapshot file", CommandErrors("rip", err))) return 1;
   TSongRipper ripper;
   const LoadOutcome loaded = ripper.LoadFile(options.filePath);
   if (!loaded.Loaded) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,23 +32,30 @@ struct RunArguments {
 // Tapes of more than this are not Spectrum programs.
 constexpr std::uintmax_t kMaxTapeBytes = 16 * 1024 * 1024;
 
-bool ReadFile(const std::string& name, std::vector<std::uint8_t>& bytes) {
+// The tape file's bytes, or nothing after saying why they cannot be had.
+std::optional<std::vector<std::uint8_t>> ReadTapeFile(const std::string& name, const CommandErrors& errors) {
+  if (!InputFileExists(name, "tape file", errors)) return std::nullopt;
   std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
   in.seekg(0, std::ios::end);
   const auto size = static_cast<std::uintmax_t>(in.tellg());
-  if (!in || size > kMaxTapeBytes) return false;
+  if (in && size > kMaxTapeBytes) {
+    errors.Fail(name + " is too large for a Spectrum tape (" + std::to_string(size) + " bytes)");
+    return std::nullopt;
+  }
   in.seekg(0);
-  bytes.resize(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-  return static_cast<bool>(in);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in ? size : 0));
+  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+    errors.Fail("cannot read " + name);
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 int RunProgram(const RunArguments& args, std::ostream& out, std::ostream& err) {
   const CommandErrors errors("run", err);
-  std::vector<std::uint8_t> file;
-  if (!ReadFile(args.tape, file)) return errors.Fail(args.tape + ": cannot read the tape file");
-  TapeParseResult tape = ParseTap(file);
+  const auto file = ReadTapeFile(args.tape, errors);
+  if (!file) return 1;
+  TapeParseResult tape = ParseTap(*file);
   if (!tape.error.empty()) return errors.Fail(args.tape + ": not a usable tape: " + tape.error);
   if ((!args.wav.empty() && !OutputFolderExists(args.wav, errors)) ||
       (!args.screen.empty() && !OutputFolderExists(args.screen, errors)))

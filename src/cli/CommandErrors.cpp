@@ -13,17 +13,22 @@ int CommandErrors::Fail(std::string_view message) const {
 
 std::ostream& CommandErrors::Line() const { return err_ << "trillix-cli " << command_ << ": "; }
 
-std::unique_ptr<TSTSong> LoadSongArgument(const std::string& path, const CommandErrors& errors) {
+bool InputFileExists(const std::string& path, std::string_view kind, const CommandErrors& errors) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (fs::is_directory(status)) {
-    errors.Fail(path + " is a folder, not a song file");
-    return nullptr;
+    errors.Fail(path + " is a folder, not a " + std::string(kind));
+    return false;
   }
   if (!fs::exists(status)) {
     errors.Fail("cannot open " + path + ": no such file");
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+std::unique_ptr<TSTSong> LoadSongArgument(const std::string& path, const CommandErrors& errors) {
+  if (!InputFileExists(path, "song file", errors)) return nullptr;
   auto song = std::make_unique<TSTSong>();
   bool cutOff = false;
   if (!song->LoadFromFile(path, &cutOff)) {

@@ -28,6 +28,10 @@ class CommandErrors {
   std::ostream& err_;
 };
 
+// Whether the input file named on the command line is there: if not, says that there is
+// no such file, or that it is a folder and not a `kind` ("song file", "tape file"...).
+bool InputFileExists(const std::string& path, std::string_view kind, const CommandErrors& errors);
+
 // The song named on the command line, or null after saying why it cannot be read: there
 // is no such file, it is a folder, or it is not a song file.
 std::unique_ptr<TSTSong> LoadSongArgument(const std::string& path, const CommandErrors& errors);

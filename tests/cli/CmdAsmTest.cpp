@@ -50,7 +50,7 @@ TEST_F(AsmCommand, NamesTheFileInDiagnosticsAndWritesNothingOnErrors) {
 
 TEST_F(AsmCommand, RefusesAMissingSourceAndMissingArguments) {
   EXPECT_EQ(Asm(dir / "absent.asm", dir / "out.bin"), 1);
-  EXPECT_NE(err.str().find("trillix-cli asm: cannot read"), std::string::npos);
+  EXPECT_EQ(err.str(), "trillix-cli asm: cannot open " + (dir / "absent.asm").string() + ": no such file\n");
   EXPECT_NE(cli::Run({"asm", Source(" NOP\n").string()}, out, err), 0);  // no -o
 }
 

@@ -105,7 +105,11 @@ TEST_F(CommandLineTest, FailuresNameTheCommandAndTheFile) {
       {{"render", Song(), "-o", Missing("x.wav")}, "trillix-cli render: cannot write " + Missing("x.wav")},
       {{"play", folder}, "trillix-cli play: " + folder + " is a folder"},
       {{"play", Song(), "--from", "5"}, "trillix-cli play: there is no song position 5 in " + Song()},
-      {{"asm", folder, "-o", "x.bin"}, "trillix-cli asm: " + folder + " is a folder"},
+      {{"asm", folder, "-o", "x.bin"}, "trillix-cli asm: " + folder + " is a folder, not a source file"},
+      {{"asm", Missing("a.asm"), "-o", "x.bin"}, "trillix-cli asm: cannot open " + Missing("a.asm") + ": no such file"},
+      {{"run", folder}, "trillix-cli run: " + folder + " is a folder, not a tape file"},
+      {{"rip", folder, "-o", "x.kxsong"}, "trillix-cli rip: " + folder + " is a folder, not a tape or snapshot file"},
+      {{"rip", Missing("a.z80"), "--list"}, "trillix-cli rip: cannot open " + Missing("a.z80") + ": no such file"},
       {{"asm", Source(), "-o", Missing("x.bin")}, "trillix-cli asm: cannot write " + Missing("x.bin")},
   };
   for (const auto& c : cases) {

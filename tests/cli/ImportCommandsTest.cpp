@@ -70,7 +70,7 @@ TEST_F(ImportCommandsTest, ImportVt2FailuresWriteNothingAndSayWhyInOneLine) {
       {{"import-vt2", Write("bad.txt", "[Module]\nTitle=x\n"), "-o", Path("out.kxsong")},
        "does not appear to be a valid Vortex Tracker II Text Module"},
       {{"import-vt2", Path("missing.txt"), "-o", Path("out.kxsong")}, "no such file"},
-      {{"import-vt2", Path(""), "-o", Path("out.kxsong")}, "not a file"},  // the test's folder
+      {{"import-vt2", Path(""), "-o", Path("out.kxsong")}, "is a folder, not a module file"},  // the test's folder
       {{"import-vt2", Write("ok.txt", kModule), "-o", Path("no/such/dir/out.kxsong")}, "cannot write"},
   };
   for (const auto& c : cases) {

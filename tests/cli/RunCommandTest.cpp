@@ -91,7 +91,7 @@ TEST_F(RunCommand, ReportsDamagedAndRejectedTapes) {
   }
   err.str("");
   EXPECT_NE(cli::Run({"run", (dir / "missing.tap").string()}, out, err), 0);
-  EXPECT_EQ(err.str(), "trillix-cli run: " + (dir / "missing.tap").string() + ": cannot read the tape file\n");
+  EXPECT_EQ(err.str(), "trillix-cli run: cannot open " + (dir / "missing.tap").string() + ": no such file\n");
   EXPECT_NE(cli::Run({"run", Tape(BeepProgram()).string(), "--timing", "128k"}, out, err), 0);
 }
 
