@@ -13,7 +13,6 @@
 
 #include "cli/CommandErrors.h"
 #include "cli/Interrupt.h"
-#include "cli/SecondsCheck.h"
 #include "cli/TimingOption.h"
 #include "cli/PlayableEngine.h"
 #include "playback/WavExport.h"
@@ -69,6 +68,7 @@ int Render(const RenderArguments& args, std::ostream& out, std::ostream& err) {
   const auto song = LoadSongArgument(args.song, errors);
   if (!song) return 1;
   if (!EngineCanPlay(*song, args.song, errors) || !OutputFolderExists(args.output, errors)) return 1;
+  if (args.seconds == 0) return errors.Fail("--seconds 0 would record nothing; give how many seconds to record");
   WavExportOptions options;
   options.timing = TimingOf(args.timing);
   if (args.seconds) {
@@ -111,8 +111,7 @@ void AddRenderCommand(CLI::App& app, std::ostream& out, std::ostream& err) {
   command->add_option("-o,--output", args->output, "The WAV file to write")->required();
   AddTimingOption(*command, args->timing);
   command->add_option("--seconds", args->seconds,
-                      "Record this many seconds, looping the song (default: one pass, no loop)")
-      ->check(SecondsFromTo(1, kMaxWavSeconds));
+                      "Record this many seconds, looping the song (default: one pass, no loop)");
   command->callback([args, &out, &err] {
     if (const int status = Render(*args, out, err); status != 0) throw CLI::RuntimeError(status);
   });

@@ -4,7 +4,7 @@
 namespace trillix::cli {
 
 // Accepts a number of seconds from `least` to `most`; anything else is refused with a
-// message that gives the range in plain numbers ("from 1 to 97391 seconds").
+// message that gives the range in plain numbers ("from 0 to 3600 seconds").
 CLI::Validator SecondsFromTo(double least, double most);
 
 }  // namespace trillix::cli

@@ -91,7 +91,7 @@ TEST_F(CliAudioCommandsTest, RenderRecordsTheGivenSeconds) {
     const char* seconds;
     std::size_t dataBytes;
     const char* length;
-  } cases[] = {{"0", 0, "0:00.00"}, {"1", 44100, "0:01.00"}, {"-5", 220500, "0:05.00"}};
+  } cases[] = {{"1", 44100, "0:01.00"}, {"-5", 220500, "0:05.00"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seconds);
     // Ideal frames are 882 samples, so whole seconds are whole frames.
@@ -118,6 +118,7 @@ TEST_F(CliAudioCommandsTest, RenderAndPlayRefuseBadInput) {
       {{"render", (dir_ / "missing.kxsong").string(), "-o", Wav()}, "no such file"},
       {{"render", Song(), "-o", (dir_ / "no" / "dir.wav").string()}, "does not exist"},
       {{"render", Song(), "-o", Wav(), "--seconds", "99999999"}, "at most 97391 seconds"},
+      {{"render", Song(), "-o", Wav(), "--seconds", "0"}, "--seconds 0 would record nothing"},
       {{"play", (dir_ / "missing.kxsong").string()}, "no such file"},
       {{"play", Song(), "--from", "3"}, "there is no song position 3 in " + Song() + "; it has positions 0 to 2"},
       {{"play", Song(), "--from", "-1"}, "there is no song position -1"},

@@ -74,7 +74,6 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndOneLineNamingTheOption) {
       {{"compile", Song()}, "--output"},
       {{"compile", Song(), "-o", "x.tap", "--border", "9"}, "--border"},
       {{"render", Song(), "-o", "x.wav", "--seconds", "abc"}, "--seconds"},
-      {{"render", Song(), "-o", "x.wav", "--seconds", "0"}, "--seconds: Value 0 is not from 1 to 97391 seconds"},
       {{"run", "x.tap", "--seconds", "3601"}, "--seconds: Value 3601 is not from 0 to 3600 seconds"},
       {{"play", Song(), "--from", "1", "--pattern", "2"}, "--pattern"},
   };
