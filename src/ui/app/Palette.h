@@ -11,7 +11,7 @@ inline const QColor kGridBackgroundColour{32, 32, 32};
 // each other: every beat, every bar, the cursor's row.
 inline const QColor kBeatRowColour{62, 64, 80};
 inline const QColor kBarRowColour{80, 86, 108};
-inline const QColor kCursorRowColour{116, 96, 42};
+inline const QColor kCursorRowColour{110, 90, 40};
 // The row being played, unlike the editing cursor's colour.
 inline const QColor kPlayRowColour{40, 110, 60};
 

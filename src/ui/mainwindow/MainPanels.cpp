@@ -27,6 +27,7 @@
 #include "editing/EngineLayouts.h"
 #include "ui/mainwindow/RowMarks.h"
 #include "ui/widgets/ClampingSpinBox.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/GridView.h"
 #include "ui/widgets/PatternHeader.h"
 #include "ui/widgets/LoopStartStrip.h"
@@ -41,6 +42,7 @@ namespace {
 constexpr int kLayoutRowHeight = 17;
 constexpr int kLayoutColumnWidth = 30;
 constexpr int kPatternNameLimit = 64;
+constexpr int kPatternNameShown = 16;  // characters
 constexpr int kDefaultOctave = 3;
 constexpr int kDefaultAutoIncrement = 1;
 constexpr int kCellPadding = 8;
@@ -169,7 +171,8 @@ void BuildPatternPanel(QWidget* parent, TMainPanels& p) {
   p.PatternPanel = Panel(parent, "pnlPattern");
   auto* layout = new QVBoxLayout(p.PatternPanel);
   TightenPanel(*layout);
-  auto* controls = new QHBoxLayout;
+  auto* controls = new TFlowLayout;
+  controls->setSpacing(kPanelMargin);
   p.PatternNumber = ReadOnlyUpDown(p.PatternPanel, "udnPatternNum", 0, kMaxPatternNumber, 0);
   p.PatternName = new QLineEdit(p.PatternPanel);
   p.PatternName->setObjectName(QStringLiteral("txtPatternName"));
@@ -187,17 +190,16 @@ void BuildPatternPanel(QWidget* parent, TMainPanels& p) {
   p.RowsPerBar =
       NumberBox(p.PatternPanel, "udnRowsPerBar", QStringLiteral("Rows per bar"), 1, kMaxRowsPerBar, marks.RowsPerBar);
   p.RowsPerBar->setToolTip(QStringLiteral("Rows per bar: every bar's first row is shaded more strongly"));
-  // One line of controls, so that the rows below have the height.
+  // One line of controls where the window is wide enough, so that the rows below have
+  // the height; more lines where it is not.
   const std::pair<const char*, QWidget*> fields[] = {
       {"Pattern:", p.PatternNumber}, {"Name:", p.PatternName},       {"Length:", p.PatternLength},
       {"Tempo:", p.Tempo},           {"Auto Inc:", p.AutoIncrement}, {"Beat:", p.RowsPerBeat},
       {"Bar:", p.RowsPerBar}};
   for (const auto& [caption, field] : fields) {
-    controls->addWidget(Caption(p.PatternPanel, QString::fromLatin1(caption)));
-    controls->addWidget(field, field == p.PatternName ? 1 : 0);
+    controls->AddPair(Caption(p.PatternPanel, QString::fromLatin1(caption)), field);
   }
-  controls->addStretch(1);
-  CapWidth(*p.PatternName, 28);
+  p.PatternName->setFixedWidth(p.PatternName->fontMetrics().averageCharWidth() * kPatternNameShown);
   layout->addLayout(controls);
 
   p.PatternGrid = new TGridView(p.PatternPanel);

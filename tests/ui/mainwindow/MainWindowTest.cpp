@@ -579,7 +579,9 @@ class MainWindowTest : public QObject {
 
   void keyboardLayoutWindow() {
     auto w = OpenWindow();
-    w.Window->move(-300, 0);  // room for the window right of the keys panel and below it
+    // Room for the window right of the keys panel and below it.
+    w.Window->showNormal();
+    w.Window->setGeometry(-300, 0, 900, 500);
     w.Trigger("mnuKeyLayout");
     TKeyLayoutWnd& keys = w.Window->KeyLayoutWindow();
     QVERIFY(keys.isVisible());
@@ -598,12 +600,13 @@ class MainWindowTest : public QObject {
     QVERIFY(!keys.isVisible());
   }
 
-  // Below the Savage ornament editor of a window that fills a small screen there is no
-  // room: the window moves up and left until all of it is on the screen.
+  // Below the Savage ornament editor of a window in the lower half of the screen there is
+  // no room: the window moves up and left until all of it is on the screen.
   void keyboardLayoutWindowStaysOnTheScreen() {
     auto w = OpenWindow();
     const QRect screen = w.Window->screen()->availableGeometry();
-    w.Window->setGeometry(screen);
+    w.Window->showNormal();
+    w.Window->setGeometry(screen.adjusted(0, screen.height() / 2, 0, 0));  // the lower half
     w.Window->SelectEngine(kEngineSVG);
     const auto* editor = w.Find<QFrame>("pnlSavageOrnEditor");
     TKeyLayoutWnd& keys = w.Window->KeyLayoutWindow();

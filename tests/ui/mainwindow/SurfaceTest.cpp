@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -26,6 +27,7 @@
 #include "ui/engine_panels/Phaser1InstrumentEditor.h"
 #include "ui/mainwindow/SongSession.h"
 #include "ui/widgets/GridView.h"
+#include "ui/widgets/PatternHeader.h"
 
 using namespace trillix;
 using namespace trillix::ui;
@@ -243,6 +245,28 @@ class SurfaceTest : public QObject {
     QCOMPARE(int(w.Pattern(0).Chan2[1]), 51);
     QCOMPARE(w.Prompts->Warnings.size(), 1);
     QVERIFY(w.Prompts->Warnings[0].contains("outside of the supported range"));
+  }
+
+  // The channel captions keep a square for marks; whoever paints them hears the clicks.
+  void channelCaptionsHaveRoomForMarks() {
+    TWindowHarness w(*std::make_unique<TSTSong>());
+    auto* header = qobject_cast<TPatternHeader*>(Grid(w).horizontalHeader());
+    QVERIFY(header != nullptr);
+    QVERIFY(header->MarkArea(0).isEmpty());  // nothing to show, no room taken
+    QList<int> painted;
+    header->SetMarkPainter([&painted](QPainter&, const QRect& area, int section) {
+      if (!area.isEmpty()) painted << section;
+    });
+    w.Window->ZoomGridsBy(1);  // the columns are fitted again, with room for the marks
+    header->viewport()->grab();  // paints the captions
+    QVERIFY(painted.contains(0) && painted.contains(2));
+    const QRect mark = header->MarkArea(2);
+    QVERIFY(mark.left() >= header->sectionViewportPosition(2) + header->fontMetrics().horizontalAdvance("Tone 2"));
+    QSignalSpy clicks(header, &TPatternHeader::markClicked);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, mark.center());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(2) + 3, mark.center().y()));
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(clicks[0][0].toInt(), 2);
   }
 
   void ripperFileDialogShowsTapesAndSnapshots() {
