@@ -65,7 +65,7 @@ void TPlayDisplay::MovePlayRow(int row) {
   const int pattern = position >= 0 && position < kLayoutSlots
                           ? host_.Song().Layout[static_cast<std::size_t>(position)]
                           : pattern_.Number();
-  status_.SetPlaying(position, pattern, row);
+  status_.SetPlaying(position, pattern, model_.headerData(row - 1, Qt::Vertical, Qt::DisplayRole).toString());
 }
 
 void TPlayDisplay::RestoreEditingCursor() {
