@@ -61,6 +61,7 @@ constexpr int kUndoSteps = 1000;
 constexpr auto kWindowGroup = "Window";
 constexpr auto kGeometryKey = "Geometry";
 constexpr auto kDockStateKey = "Docks";
+constexpr int kSideDockShare = 40;  // percent of the window's width
 constexpr auto kGridZoomKey = "GridZoom";
 
 constexpr int kSemitonesPerOctave = 12;
@@ -144,7 +145,7 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
     setGeometry(screen()->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
   }
-  restoreState(stored->value(QLatin1String(kDockStateKey)).toByteArray());
+  sideDockPlaced_ = restoreState(stored->value(QLatin1String(kDockStateKey)).toByteArray());
   qApp->installEventFilter(this);
 }
 
@@ -285,6 +286,9 @@ void TSTMainWnd::setVisible(bool visible) {
 }
 
 void TSTMainWnd::FirstShow() {
+  // The side panel starts with a share of the width, so that on a small screen the
+  // pattern grid keeps the larger part; afterwards it keeps the width it was given.
+  if (!sideDockPlaced_) resizeDocks({panels_.SideDock}, {width() * kSideDockShare / 100}, Qt::Horizontal);
   if (!sound_.Failure.isEmpty()) {
     prompts_->Warn(sound_.Failure + QStringLiteral("\n\nTrillix carries on without sound: songs play "
                                                    "silently, keeping their time."));

@@ -190,6 +190,7 @@ class TSTMainWnd : public QMainWindow, public TEditHost {
   int engine_ = 0;
   int gridZoom_ = 0;  // points added to the grids' font
   bool shown_ = false;
+  bool sideDockPlaced_ = false;  // the side dock's place and width came from the settings
   bool ending_ = false;
   std::unique_ptr<TSTSong> beforeEdit_;  // scratch: the song as it was before an edit
 };

@@ -14,7 +14,8 @@ class TPairItem : public QWidgetItem {
       : QWidgetItem(first), second_(second), spacing_(spacing) {}
 
   QSize sizeHint() const override {
-    const QSize a = QWidgetItem::sizeHint(), b = second_->sizeHint();
+    const QSize a = QWidgetItem::sizeHint();
+    const QSize b = second_->sizeHint().expandedTo(second_->minimumSize()).boundedTo(second_->maximumSize());
     return {a.width() + spacing_ + b.width(), std::max(a.height(), b.height())};
   }
   QSize minimumSize() const override { return sizeHint(); }

@@ -581,7 +581,7 @@ class MainWindowTest : public QObject {
     auto w = OpenWindow();
     // Room for the window right of the keys panel and below it.
     w.Window->showNormal();
-    w.Window->setGeometry(-300, 0, 900, 500);
+    w.Window->setGeometry(-500, 0, 900, 500);
     w.Trigger("mnuKeyLayout");
     TKeyLayoutWnd& keys = w.Window->KeyLayoutWindow();
     QVERIFY(keys.isVisible());
