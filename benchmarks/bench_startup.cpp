@@ -1,7 +1,8 @@
 // The editor's start-up as a user sees it: from starting the program to its main window
 // being mapped on the X display. The benchmark runs its own Xvfb and starts the editor ten
 // times, each with an empty home folder (no settings, no recovery copy), ending it with
-// SIGTERM once the window is up; the median is the figure to read.
+// SIGTERM once the window is up; the median is the figure to read. TRILLIX_EDITOR, when
+// set, names another build of the editor to start, for comparisons.
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -89,6 +90,9 @@ class VirtualDisplay {
     do XNextEvent(display_, &event);
     while (event.type != MapNotify || event.xmap.event != DefaultRootWindow(display_));
   }
+  // Drops the events so far: a window that an editor being ended mapped while going
+  // (a message box) is not taken for the next one's.
+  void Forget() { XSync(display_, True); }
 
  private:
   pid_t pid_ = 0;
@@ -98,13 +102,18 @@ class VirtualDisplay {
 
 VirtualDisplay* gDisplay = nullptr;
 
+std::string EditorPath() {
+  const char* other = std::getenv("TRILLIX_EDITOR");
+  return other != nullptr && *other != '\0' ? other : TRILLIX_EDITOR_PATH;
+}
+
 void BM_StartUpToWindowMapped(benchmark::State& state) {
   const fs::path home = fs::temp_directory_path() / ("trillix-startup-" + std::to_string(getpid()));
   for (auto _ : state) {
     fs::remove_all(home);
     fs::create_directories(home);
     const auto start = std::chrono::steady_clock::now();
-    const pid_t editor = Spawn({TRILLIX_EDITOR_PATH},
+    const pid_t editor = Spawn({EditorPath()},
                                {"DISPLAY=" + gDisplay->Name(), "QT_QPA_PLATFORM=xcb", "HOME=" + home.string(),
                                 "XDG_CONFIG_HOME=" + (home / ".config").string(),
                                 "XDG_DATA_HOME=" + (home / ".local/share").string()});
@@ -112,6 +121,7 @@ void BM_StartUpToWindowMapped(benchmark::State& state) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(elapsed.count());
     Stop(editor);
+    gDisplay->Forget();
   }
   fs::remove_all(home);
 }

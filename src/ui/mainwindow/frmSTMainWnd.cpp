@@ -230,11 +230,14 @@ void TSTMainWnd::setVisible(bool visible) {
   FirstShow();
 }
 
+void TSTMainWnd::WarnNoSound(const QString& failure) {
+  if (ending_) return;
+  prompts_->Warn(failure + QStringLiteral("\n\nTrillix carries on without sound: songs play "
+                                          "silently, keeping their time."));
+}
+
 void TSTMainWnd::FirstShow() {
-  if (!sound_.Failure.isEmpty()) {
-    prompts_->Warn(sound_.Failure + QStringLiteral("\n\nTrillix carries on without sound: songs play "
-                                                   "silently, keeping their time."));
-  }
+  if (!sound_.Failure.isEmpty()) WarnNoSound(sound_.Failure);
   panels_.LayoutGrid->setCurrentIndex(layoutModel_->index(0, 0));
   SelectEngine(kNewSongEngine);
   if (!arguments_.isEmpty() && !arguments_.constFirst().startsWith(QLatin1Char('-'))) {
