@@ -1,4 +1,7 @@
 #pragma once
+#include <QString>
+#include <functional>
+
 #include "ui/mainwindow/frmSTMainWnd.h"
 
 namespace trillix::ui {
@@ -7,6 +10,10 @@ namespace trillix::ui {
 // is asked to end by SIGTERM, SIGINT or SIGHUP. On such a signal playback stops, unsaved
 // changes go to the recovery copy and the editor leaves without asking anything. Returns
 // the number of the signal that ended it, or 0.
-int RunEditor(TMainWndSetup setup);
+//
+// `openSound`, when given, opens the window's sound output on a thread of its own while
+// the window comes up (the device's start-up and period probe need not hold up the first
+// paint); the window warns once it is up if that failed.
+int RunEditor(TMainWndSetup setup, std::function<QString()> openSound = {});
 
 }  // namespace trillix::ui

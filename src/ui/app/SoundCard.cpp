@@ -4,13 +4,19 @@
 
 namespace trillix::ui {
 
-TSoundOutput OpenSoundCard() {
+TUnopenedSoundCard UnopenedSoundCard() {
   auto device = std::make_unique<AudioDevice>();
-  TSoundOutput sound;
-  sound.Failure = QString::fromStdString(device->Open());
-  sound.Heard = [card = device.get()](std::span<std::uint8_t> out) { card->HeardSamples(out); };
-  sound.Output = std::move(device);
-  return sound;
+  TUnopenedSoundCard card;
+  card.Sound.Heard = [device = device.get()](std::span<std::uint8_t> out) { device->HeardSamples(out); };
+  card.Open = [device = device.get()] { return QString::fromStdString(device->Open()); };
+  card.Sound.Output = std::move(device);
+  return card;
+}
+
+TSoundOutput OpenSoundCard() {
+  TUnopenedSoundCard card = UnopenedSoundCard();
+  card.Sound.Failure = card.Open();
+  return std::move(card.Sound);
 }
 
 }  // namespace trillix::ui

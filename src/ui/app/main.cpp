@@ -28,9 +28,10 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(icon);
     trillix::ui::ApplyTheme(app, trillix::ui::ThemeChoiceFromSetting(trillix::ui::TRegSettings().Theme()));
     trillix::ui::TMainWndSetup setup;
-    setup.Sound = trillix::ui::OpenSoundCard();
+    trillix::ui::TUnopenedSoundCard card = trillix::ui::UnopenedSoundCard();
+    setup.Sound = std::move(card.Sound);
     setup.Arguments = QApplication::arguments().mid(1);
-    stoppedBy = trillix::ui::RunEditor(std::move(setup));
+    stoppedBy = trillix::ui::RunEditor(std::move(setup), std::move(card.Open));
   }
   if (stoppedBy != 0) {
     // Everything is put away: end as the signal would have, so that the parent (a shell,

@@ -285,14 +285,17 @@ void TSTMainWnd::setVisible(bool visible) {
   FirstShow();
 }
 
+void TSTMainWnd::WarnNoSound(const QString& failure) {
+  if (ending_) return;
+  prompts_->Warn(failure + QStringLiteral("\n\nTrillix carries on without sound: songs play "
+                                          "silently, keeping their time."));
+}
+
 void TSTMainWnd::FirstShow() {
   // The side panel starts with a share of the width, so that on a small screen the
   // pattern grid keeps the larger part; afterwards it keeps the width it was given.
   if (!sideDockPlaced_) resizeDocks({panels_.SideDock}, {width() * kSideDockShare / 100}, Qt::Horizontal);
-  if (!sound_.Failure.isEmpty()) {
-    prompts_->Warn(sound_.Failure + QStringLiteral("\n\nTrillix carries on without sound: songs play "
-                                                   "silently, keeping their time."));
-  }
+  if (!sound_.Failure.isEmpty()) WarnNoSound(sound_.Failure);
   panels_.LayoutGrid->setCurrentIndex(layoutModel_->index(0, 0));
   SelectEngine(kNewSongEngine);
   if (!arguments_.isEmpty() && !arguments_.constFirst().startsWith(QLatin1Char('-'))) {

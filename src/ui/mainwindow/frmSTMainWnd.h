@@ -131,6 +131,9 @@ class TSTMainWnd : public QMainWindow, public TEditHost {
   // The program is being ended by a signal: playback stops, unsaved changes go to the
   // recovery copy, and no further questions are asked.
   void EndForSignal();
+  // Says that the sound output could not be opened (`failure` says why) and that the
+  // editor carries on without sound.
+  void WarnNoSound(const QString& failure);
 
  signals:
   // The song changed by an edit, an Undo or a Redo; the panels already show it.

@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <QtTest>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "support/WindowHarness.h"
@@ -21,6 +22,7 @@
 #include "song/STSong.h"
 #include "ui/widgets/GridView.h"
 #include "ui/widgets/LoopStartStrip.h"
+#include "ui/app/EditorApp.h"
 #include "ui/app/MRUList.h"
 #include "ui/mainwindow/MainPanels.h"
 #include "ui/widgets/Oscilloscope.h"
@@ -654,6 +656,42 @@ class MainWindowTest : public QObject {
     QVERIFY(!window.Stopped());
     window.Stop();
     QCOMPARE(asked.Warnings.size(), 1);
+  }
+
+  // The editor opens its sound card beside the window coming up; a card that cannot be
+  // opened is reported once the window is on screen, a card that opens is not.
+  void opensTheSoundCardBesideTheWindow() {
+    for (const char* driver : {"no-such-driver", "dummy"}) {
+      qputenv("SDL_AUDIODRIVER", driver);
+      const bool fails = QByteArray(driver) != "dummy";
+      auto prompts = std::make_unique<TScriptedPrompts>();
+      const TScriptedPrompts& asked = *prompts;  // goes with the window
+      TUnopenedSoundCard card = UnopenedSoundCard();
+      TMainWndSetup setup;
+      setup.Sound = std::move(card.Sound);
+      setup.Prompts = std::move(prompts);
+      std::atomic<bool> opened = false;
+      QStringList warnings;
+      QTimer watch;  // ends the run loop once the card is open and any warning is given
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        warnings = asked.Warnings;
+        if (opened && warnings.size() == (fails ? 1 : 0)) QApplication::exit();
+      });
+      watch.start(5);
+      QTimer deadline;
+      deadline.setSingleShot(true);
+      QObject::connect(&deadline, &QTimer::timeout, [] { QApplication::exit(); });
+      deadline.start(10000);
+      const int stoppedBy = RunEditor(std::move(setup), [&, open = std::move(card.Open)] {
+        const QString failure = open();
+        opened = true;
+        return failure;
+      });
+      QCOMPARE(stoppedBy, 0);
+      QVERIFY2(opened, driver);
+      QCOMPARE(warnings.size(), fails ? 1 : 0);
+      if (fails) QVERIFY(warnings[0].startsWith(kNoSoundCard + "\n\n"));
+    }
   }
 
   // The window plays through the output it is handed, and asks for no sound card.
