@@ -45,7 +45,7 @@ int TicksToRow(int engineIndex, const TPattern& pattern, int row) {
 }
 
 std::optional<std::int32_t> RunSilentlyToTick(TSpecEmu& emu, int ticks) {
-  MomentWatch watch{&emu, ticks};
+  MomentWatch watch{&emu, ticks, 0, 0, std::nullopt};
   emu.OnPatternStart = {&MomentWatch::OnStart, &watch};
   emu.OnTick = {&MomentWatch::OnTick, &watch};
   // A timing step never lasts longer than a row; one more row for the player's start.
@@ -53,9 +53,22 @@ std::optional<std::int32_t> RunSilentlyToTick(TSpecEmu& emu, int ticks) {
   long frames = 0;
   int ticksPerFrame = -1;      // the most seen in one whole frame since the start; -1: none yet
   int ticksAtFrameStart = -1;  // -1: the frame began before the first position start
+  long framesPerTick = -1;     // the fewest whole frames seen between two ticks; -1: none yet
+  long lastTickFrame = -1;     // the frame count when the latest tick came
+  int ticksSeen = 0;
   while (!watch.countdownThere && !watch.Missed() && frames <= maxFrames) {
-    // Whole frames while even twice the busiest frame seen cannot reach the moment.
-    const bool far = ticksPerFrame >= 0 && ticks - watch.ticks > 2 * ticksPerFrame + 2;
+    if (watch.ticks != ticksSeen) {
+      if (lastTickFrame >= 0 && watch.ticks == ticksSeen + 1) {
+        framesPerTick = framesPerTick < 0 ? frames - lastTickFrame : std::min(framesPerTick, frames - lastTickFrame);
+      }
+      ticksSeen = watch.ticks;
+      lastTickFrame = frames;
+    }
+    // Whole frames while the moment cannot come within the next one: many ticks are still
+    // to come (twice the busiest frame's), or the next tick is at least two frames off.
+    const bool manyTicksLeft = ticksPerFrame >= 0 && ticks - watch.ticks > 2 * ticksPerFrame + 2;
+    const bool tickFarOff = framesPerTick >= 0 && frames - lastTickFrame + 2 < framesPerTick;
+    const bool far = manyTicksLeft || tickFarOff;
     const std::int32_t before = emu.Regs().countdown;
     emu.Run(far);
     if (!far && emu.Regs().countdown <= before) continue;

@@ -29,6 +29,7 @@ void TPlayerThread::Load(const PlayerSettings& settings) {
   emu_ = LoadPlayerStart(settings);
   if (settings.song == nullptr) return;
   song_ = std::make_shared<const TSTSong>(*settings.song);
+  playsSong_ = true;
   if (settings.startRow <= 0) return;
   position_ = settings.patternMode ? 0 : settings.startPosition;
   ticks_ = TicksToRow(settings.engineIndex, PlayingPattern(), settings.startRow);

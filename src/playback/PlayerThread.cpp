@@ -10,6 +10,16 @@
 
 namespace trillix {
 
+namespace {
+
+// A switch inside a position runs the edited song silently from the position's start,
+// on this thread, while the output plays what is queued (its lead, 80 ms). Past this
+// many frames (8 s of music, some 30 ms to run) the switch waits for the next position
+// start instead, so that the music never stops for it.
+constexpr int kLongestCatchUpFrames = 400;
+
+}  // namespace
+
 TPlayerThread::TPlayerThread(AudioOutput& device, std::unique_ptr<TSpecEmu> loaded,
                              const PlayerSettings& settings, PlayerCallbacks callbacks)
     : device_(device), settings_(settings), callbacks_(std::move(callbacks)), emu_(std::move(loaded)) {
@@ -46,7 +56,7 @@ bool TPlayerThread::IsRunning() const { return running_; }
 std::uint64_t TPlayerThread::SamplesPlayed() const { return samplesPlayed_; }
 
 void TPlayerThread::SwitchSong(std::shared_ptr<const TSTSong> edited) {
-  if (!song_ || !edited) return;
+  if (!playsSong_ || !edited) return;
   const std::lock_guard lock(switchMutex_);
   edited_ = std::move(edited);
 }
@@ -60,6 +70,7 @@ void TPlayerThread::Body() {
   while (!stopRequested_) {
     rowStart_.reset();
     emu_->Run(true);
+    ++framesInPosition_;
     if (rowStart_) SwitchAtRowStart();
   }
   const std::uint64_t end = device_.Clear();
@@ -91,6 +102,7 @@ void TPlayerThread::OnPatternStart() {
       position_ = song_->PlayedLoopStart();
     }
     ticks_ = 0;
+    framesInPosition_ = 0;
     NoteRowStart(0);
   }
   QueueEvent(true);
@@ -120,6 +132,7 @@ void TPlayerThread::SwitchAtRowStart() {
   }
   if (!edited) return;
   const RowStart at = *rowStart_;
+  if (at.row > 0 && framesInPosition_ > kLongestCatchUpFrames) return;
   // The place in the edited song: the same position (one the layout no longer has goes
   // on at its loop start, and only from a position start) and the same row.
   PlayerSettings place = settings_;

@@ -81,7 +81,8 @@ class TPlayerThread {
 
   // Plays `edited` from the next row start on, keeping the place (layout position, or
   // the pattern, and row). When the edited song lacks the row (a shorter pattern, a
-  // shorter layout), the switch waits for the next position start. Any thread may call
+  // shorter layout), or the position has played for so long that running up to the row
+  // would outlast the output's lead, the switch waits for the next position start. Any thread may call
   // it; a later call replaces an edit not yet switched to. Ignored without a song.
   void SwitchSong(std::shared_ptr<const TSTSong> edited);
   // Pattern mode: whether the pattern repeats at full volume; any thread may change it.
@@ -130,12 +131,14 @@ class TPlayerThread {
   std::atomic<std::uint64_t> samplesPlayed_{0};
 
   std::shared_ptr<const TSTSong> song_;     // what the emulator plays; null: no song
+  bool playsSong_ = false;                  // set before the thread starts, read by any
   std::mutex switchMutex_;
   std::shared_ptr<const TSTSong> edited_;   // waiting for a row start; under switchMutex_
   std::atomic<int> switches_{0};
   std::atomic<bool> loopPattern_{false};
   int position_ = -1;                       // layout position playing (pattern mode: 0)
   int ticks_ = 0;                           // timing steps since the position started
+  int framesInPosition_ = 0;                // frames run since the position started
   std::optional<RowStart> rowStart_;        // the latest one in the frame being emulated
   bool silentTail_ = false;                 // a switched-to player runs to its frame's end
 

@@ -87,6 +87,33 @@ void BuildPlayMenu(QMenuBar& bar, TMainActions& a) {
   play.addSeparator();
   a.PlayFromCurrent = Item(play, "mnuPlayFromCurrent", QStringLiteral("From &Current Position"),
                            QKeySequence(Qt::Key_F6));
+  a.PlayPatternFromCursor = Item(play, "mnuPlayPatternFromCursor", QStringLiteral("Pattern from C&ursor"),
+                                 QKeySequence(Qt::SHIFT | Qt::Key_F4));
+  a.PlaySongFromCursor = Item(play, "mnuPlaySongFromCursor", QStringLiteral("Song from Cu&rsor"),
+                              QKeySequence(Qt::SHIFT | Qt::Key_F6));
+  a.LoopPattern = Item(play, "mnuLoopPattern", QStringLiteral("&Loop Pattern"), QKeySequence(Qt::CTRL | Qt::Key_L));
+  a.LoopPattern->setCheckable(true);
+  a.FollowPlay = Item(play, "mnuFollowPlay", QStringLiteral("&Follow the Music"), QKeySequence(Qt::Key_ScrollLock));
+  a.FollowPlay->setCheckable(true);
+  play.addSeparator();
+  // Mute and solo by channel; the pattern grid's channel headers show them and take clicks.
+  const struct {
+    const char* mute;
+    const char* solo;
+    const char* caption;
+    Qt::Key key;
+  } channels[] = {{"mnuMuteTone1", "mnuSoloTone1", "Tone &1", Qt::Key_1},
+                  {"mnuMuteTone2", "mnuSoloTone2", "Tone &2", Qt::Key_2},
+                  {"mnuMuteDrums", "mnuSoloDrums", "&Drums", Qt::Key_3}};
+  QMenu& mute = *Submenu(play, "mnuMute", QStringLiteral("&Mute"));
+  QMenu& solo = *Submenu(play, "mnuSolo", QStringLiteral("S&olo"));
+  for (const auto& channel : channels) {
+    const QString caption = QString::fromLatin1(channel.caption);
+    a.MuteChannels.append(Item(mute, channel.mute, caption, QKeySequence(Qt::CTRL | channel.key)));
+    a.SoloChannels.append(Item(solo, channel.solo, caption, QKeySequence(Qt::CTRL | Qt::ALT | channel.key)));
+    a.MuteChannels.back()->setCheckable(true);
+    a.SoloChannels.back()->setCheckable(true);
+  }
   play.addSeparator();
   QMenu& engines = *Submenu(play, "mnuBeeperEngine", QStringLiteral("&Beeper Engine"));
   a.EngineGroup = new QActionGroup(&engines);
@@ -143,6 +170,12 @@ void BuildToolBar(QMainWindow& window, TMainActions& a) {
   AddToolButton(bar, a.PlayPattern, "sbnPlayPattern", QStringLiteral("Play Pattern"),
                 QStyle::SP_MediaSkipForward);
   AddToolButton(bar, a.PlayStop, "sbnStop", QStringLiteral("Stop"), QStyle::SP_MediaStop);
+  AddToolButton(bar, a.PlayPatternFromCursor, "sbnPlayPatternFromCursor", QStringLiteral("Play pattern from cursor"),
+                QStyle::SP_ArrowDown);
+  AddToolButton(bar, a.PlaySongFromCursor, "sbnPlaySongFromCursor", QStringLiteral("Play song from cursor"),
+                QStyle::SP_ArrowRight);
+  AddToolButton(bar, a.LoopPattern, "sbnLoopPattern", QStringLiteral("Loop pattern"), QStyle::SP_BrowserReload);
+  AddToolButton(bar, a.FollowPlay, "sbnFollowPlay", QStringLiteral("Follow the music"), QStyle::SP_ArrowUp);
   bar.addSeparator();
   a.EngineList = new QComboBox(&bar);
   a.EngineList->setObjectName(QStringLiteral("cboBeeperEngine"));

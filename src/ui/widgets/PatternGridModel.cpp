@@ -112,6 +112,23 @@ QString TPatternGridModel::CellText(int row, const TGridColumn& column) const {
   return {};
 }
 
+void TPatternGridModel::SetChannelMarks(const ChannelSet& muted, const ChannelSet& soloed) {
+  muted_ = muted;
+  soloed_ = soloed;
+  if (columns_ > 0) emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
+}
+
+void TPatternGridModel::SetPlayRow(int row) {
+  if (row == playRow_) return;
+  const int before = playRow_;
+  playRow_ = row;
+  for (const int changed : {before, row}) {
+    if (changed >= 1 && changed <= rows_ && columns_ > 0) {
+      emit dataChanged(index(changed - 1, 0), index(changed - 1, columns_ - 1), {Qt::BackgroundRole});
+    }
+  }
+}
+
 // With an auto-increment of 2 or more, every A-th row (as numbered on screen) stands out.
 bool TPatternGridModel::Highlighted(int row) const {
   return autoIncrement_ >= 2 && row % autoIncrement_ == 1;
@@ -124,6 +141,7 @@ QVariant TPatternGridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return CellText(row, Layout().Columns[static_cast<std::size_t>(index.column())]);
     case Qt::BackgroundRole:
+      if (row == playRow_) return QBrush(kPlayRowColour);
       return QBrush(Highlighted(row) ? kHighlightRowColour : kGridBackgroundColour);
     case Qt::ForegroundRole:
       return QBrush(kGridTextColour);
@@ -147,11 +165,15 @@ QVariant TPatternGridModel::headerData(int section, Qt::Orientation orientation,
       QLatin1String(Layout().Columns[static_cast<std::size_t>(section)].Header) != QLatin1String("N/A")) {
     return DrumColumnHint(engine_);
   }
-  if (role != Qt::DisplayRole) return {};
-  if (orientation == Qt::Horizontal) {
-    if (section < 0 || section >= columnCount()) return {};
-    return QString::fromLatin1(Layout().Columns[static_cast<std::size_t>(section)].Header);
+  if (orientation == Qt::Horizontal && section >= 0 && section < columnCount() &&
+      (role == Qt::DisplayRole || role == Qt::ToolTipRole)) {
+    const SongChannel channel = ChannelOf(Layout().Columns[static_cast<std::size_t>(section)].Field);
+    const QString mark = muted_.Has(channel) ? QStringLiteral(" M") : soloed_.Has(channel) ? QStringLiteral(" S") : QString();
+    if (role == Qt::ToolTipRole) return QStringLiteral("Click to mute or unmute the channel, Ctrl+click to solo it or end its solo");
+    return QString::fromLatin1(Layout().Columns[static_cast<std::size_t>(section)].Header) + mark;
   }
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Horizontal) return {};
   // Grid row r shows r - 1.
   if (rowNumbersHex_) return QStringLiteral("%1").arg(section, 2, 16, QLatin1Char('0')).toUpper();
   return QString::number(section);

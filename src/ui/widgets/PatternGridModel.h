@@ -23,6 +23,13 @@ class TPatternGridModel : public QAbstractTableModel {
   void SetEngine(int engine);
   void SetAutoIncrement(int step);
   void SetRowNumbersHex(bool hex);
+  // The row (1-based) painted as the one being played, or 0 for none: how the grid shows
+  // the music while the cursor is left to the musician.
+  void SetPlayRow(int row);
+  int PlayRow() const { return playRow_; }
+  // The channel headers' marks: " M" after a muted channel's captions, " S" after a
+  // soloed one's; the captions' tooltip says what a click does.
+  void SetChannelMarks(const ChannelSet& muted, const ChannelSet& soloed);
   // The song's cells changed (edits, load, undo): refill. Rows and columns are added or
   // removed rather than reset, so the grid keeps its cursor where it still exists.
   void Refill();
@@ -47,6 +54,9 @@ class TPatternGridModel : public QAbstractTableModel {
   int engine_ = 0;
   int autoIncrement_ = 1;
   bool rowNumbersHex_ = false;
+  int playRow_ = 0;
+  ChannelSet muted_;
+  ChannelSet soloed_;
   int rows_ = 0;
   int columns_ = 0;
 };
