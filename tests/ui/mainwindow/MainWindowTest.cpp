@@ -920,7 +920,8 @@ class MainWindowTest : public QObject {
     };
     w.Window->SelectEngine(kEngineMSD);
     QVERIFY(drumHint(4).contains("1 to 13"));
-    QVERIFY(drumHint(0).isEmpty());
+    QVERIFY(!drumHint(0).contains("1 to"));
+    QVERIFY(drumHint(0).contains("mute"));  // a note column's caption says what a click does
     w.Window->SelectEngine(kEngineSVG);
     QVERIFY(drumHint(12).contains("1 to 5"));
   }
