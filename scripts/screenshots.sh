@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Takes the manual's pictures of the editor under Xvfb on a 1366x768 screen: the main
-# window in the light and the dark theme with an example song playing (so the
-# oscilloscope shows the sound), the Phaser1 and Savage editors, and the dialogs that
-# key presses open. They go into docs/images, reduced to 256 colours. For checking the
-# look at scale 2, it also takes the main window on a 1600x1000 screen at scale 2 in
-# both themes into CHECK_DIR (default BUILD_DIR/screenshots; not part of the manual).
+# Takes the manual's pictures of the editor under Xvfb: the main window on a 1366x768
+# screen at scale 1 and on a 2560x1440 screen at scale 2, each in the light and the dark
+# theme with an example song playing (so the oscilloscope shows the sound), the Phaser1
+# and Savage editors, and the dialogs that key presses open. They go into docs/images,
+# reduced to 256 colours. For checking the look on a small screen at scale 2, it also
+# takes the main window on a 1600x1000 screen at scale 2 into CHECK_DIR (default
+# BUILD_DIR/screenshots; not part of the manual).
 # Needs Xvfb, xdotool, ImageMagick's `import` and pngquant.
 # Usage: scripts/screenshots.sh [BUILD_DIR] [CHECK_DIR]
 set -euo pipefail
@@ -72,9 +73,9 @@ grab() {
 # A picture for the manual: 256 colours keep it small.
 keep_small() { pngquant --force --skip-if-larger --strip --output "$1" 256 "$1" || true; }
 
-# main_window NAME THEME SONG: the window playing SONG.
+# main_window NAME THEME SONG [WIDTH HEIGHT SCALE]: the window playing SONG.
 main_window() {
-  start_editor 1366 768 1 "$2" "$examples/$3"
+  start_editor "${4:-1366}" "${5:-768}" "${6:-1}" "$2" "$examples/$3"
   x key F5
   sleep 2
   grab "$manual/$1.png" 'Trillix'
@@ -95,6 +96,8 @@ dialog() {
 
 main_window main-light light music-box-clockwork-garden.kxsong
 main_window main-dark dark music-box-clockwork-garden.kxsong
+main_window main-light-2x light music-box-clockwork-garden.kxsong 2560 1440 2
+main_window main-dark-2x dark music-box-clockwork-garden.kxsong 2560 1440 2
 main_window savage light savage-neon-skyline.kxsong
 main_window phaser1 light phaser1-digital-night-drive.kxsong
 dialog compile 'Compile Song' alt+t c
@@ -102,11 +105,10 @@ dialog export-wav 'Export to WAV file' alt+t Down Return
 dialog song-info 'Song Information' alt+t i
 dialog options 'Options' alt+t o
 dialog keyboard-layout 'Keyboard Layout' alt+h k
+dialog keyboard-shortcuts 'Keyboard Shortcuts' alt+h s
 
-for theme in light dark; do
-  start_editor 1600 1000 2 "$theme" "$examples/music-box-clockwork-garden.kxsong"
-  x key F5
-  sleep 2
-  grab "$checks/$theme-1600x1000-2x.png"
-  stop_editor
-done
+start_editor 1600 1000 2 dark "$examples/music-box-clockwork-garden.kxsong"
+x key F5
+sleep 2
+grab "$checks/dark-1600x1000-2x.png"
+stop_editor

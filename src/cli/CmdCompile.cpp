@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "cli/CommandErrors.h"
+#include "compile/CompileOutput.h"
 #include "compile/CompileSong.h"
 #include "engines/EngineRegistry.h"
 #include "song/STSong.h"
@@ -99,7 +100,7 @@ int RunCompile(const CompileArguments& args, std::ostream& out, std::ostream& er
   if (!OutputFolderExists(args.output, errors)) return 1;
   const CompileOutcome outcome = CompileSong(*song, options, args.output);
   if (!outcome.Succeeded()) return errors.Fail(args.song + ": " + ForTerminal(outcome.Message));
-  out << "Player + song data: " << outcome.Size << " bytes.\n";
+  out << CompiledSizeCaption(options.Kind) << ": " << outcome.Size << " bytes.\n";
   return 0;
 }
 

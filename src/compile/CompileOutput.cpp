@@ -34,7 +34,8 @@ CompileOutcome AssemblyFailure(const AssemblyResult& result) {
   return outcome;
 }
 
-CompileOutcome Write(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, std::size_t size) {
+CompileOutcome Write(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, std::size_t size,
+                     OutputKind kind) {
   if (std::error_code error; !WriteFileAtomically(target, bytes, &error)) {
     const std::string reason =
         IsDiskFull(error) ? ": the disk is full." : ". Check that its folder exists and can be written to.";
@@ -43,7 +44,7 @@ CompileOutcome Write(const std::filesystem::path& target, std::span<const std::u
   CompileOutcome outcome;
   outcome.Result = CompileOutcome::Status::Compiled;
   outcome.Size = size;
-  outcome.Message = CompileSuccessText(size);
+  outcome.Message = CompileSuccessText(size, kind);
   return outcome;
 }
 
@@ -65,8 +66,14 @@ std::vector<std::uint8_t> TapeImage(const OutputRequest& request, std::span<cons
 
 }  // namespace
 
-std::string CompileSuccessText(std::size_t size) {
-  return "Song compilation complete.\r\n\r\nPlayer + song data: " + std::to_string(size) + " bytes.";
+std::string_view CompiledSizeCaption(OutputKind kind) {
+  if (FormOf(kind) == OutputForm::Listing) return "Listing text";
+  return IsSongDataOnly(kind) ? "Song data" : "Player + song data";
+}
+
+std::string CompileSuccessText(std::size_t size, OutputKind kind) {
+  return "Song compilation complete.\r\n\r\n" + std::string(CompiledSizeCaption(kind)) + ": " +
+         std::to_string(size) + " bytes.";
 }
 
 std::vector<std::uint8_t> ListingBytes(const std::vector<std::string>& source) {
@@ -83,7 +90,7 @@ CompileOutcome WriteCompiledOutput(const std::vector<std::string>& source, const
   const OutputForm form = FormOf(request.Kind);
   if (form == OutputForm::Listing) {
     const auto listing = ListingBytes(source);
-    return Write(target, listing, listing.size());
+    return Write(target, listing, listing.size(), request.Kind);
   }
 
   auto object = std::make_unique<std::array<std::uint8_t, kObjectBufferSize>>();
@@ -92,12 +99,12 @@ CompileOutcome WriteCompiledOutput(const std::vector<std::string>& source, const
   if (!result.success) return AssemblyFailure(result);
   const std::span<const std::uint8_t> code(object->data(), result.byteCount);
 
-  if (form == OutputForm::Binary) return Write(target, code, code.size());
+  if (form == OutputForm::Binary) return Write(target, code, code.size(), request.Kind);
   if (code.size() > kMaxTapeDataLength) {
     return Failed(CompileOutcome::Status::WriteFailed,
                   "The compiled program (" + std::to_string(code.size()) + " bytes) is too large for a tape block.");
   }
-  return Write(target, TapeImage(request, code), code.size());
+  return Write(target, TapeImage(request, code), code.size(), request.Kind);
 }
 
 }  // namespace trillix

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compile/CompileOptions.h"
@@ -28,8 +29,11 @@ struct CompileOutcome {
   bool Succeeded() const { return Result == Status::Compiled; }
 };
 
-// "Song compilation complete.\r\n\r\nPlayer + song data: " + size + " bytes."
-std::string CompileSuccessText(std::size_t size);
+// What the reported size counts for an output kind: "Player + song data", "Song data"
+// (the song-data-only kinds) or "Listing text" (the listings, whose size is the text's).
+std::string_view CompiledSizeCaption(OutputKind kind);
+// "Song compilation complete.\r\n\r\n" + the caption + ": " + size + " bytes."
+std::string CompileSuccessText(std::size_t size, OutputKind kind);
 
 struct OutputRequest {
   OutputKind Kind = OutputKind::TapeWithLoader;

@@ -9,43 +9,47 @@ namespace {
 
 using F = TCellField;
 
-constexpr std::array<TGridColumn, 5> kSustainColumns{{{"Chan 1", 48, F::Chan1},
+// Columns an engine does not use stay in the grid's model, so that the others keep their
+// numbers, but are not shown.
+constexpr bool kHidden = false;
+
+constexpr std::array<TGridColumn, 5> kSustainColumns{{{"Tone 1", 48, F::Chan1},
                                                       {"Sustain", 40, F::Chan1Aux},
-                                                      {"Chan 2", 48, F::Chan2},
+                                                      {"Tone 2", 48, F::Chan2},
                                                       {"Sustain", 40, F::Chan2Aux},
-                                                      {"Drum", 32, F::Drum}}};
+                                                      {"Drums", 32, F::Drum}}};
 
-constexpr std::array<TGridColumn, 5> kUnusedColumns{{{"Chan 1", 48, F::Chan1},
-                                                     {"N/A", 40, F::Chan1Aux},
-                                                     {"Chan 2", 48, F::Chan2},
-                                                     {"N/A", 40, F::Chan2Aux},
-                                                     {"N/A", 32, F::Drum}}};
+constexpr std::array<TGridColumn, 5> kUnusedColumns{{{"Tone 1", 48, F::Chan1},
+                                                     {"Unused", 40, F::Chan1Aux, kHidden},
+                                                     {"Tone 2", 48, F::Chan2},
+                                                     {"Unused", 40, F::Chan2Aux, kHidden},
+                                                     {"Unused", 32, F::Drum, kHidden}}};
 
-constexpr std::array<TGridColumn, 5> kDrumOnlyColumns{{{"Chan 1", 48, F::Chan1},
-                                                       {"N/A", 40, F::Chan1Aux},
-                                                       {"Chan 2", 48, F::Chan2},
-                                                       {"N/A", 40, F::Chan2Aux},
-                                                       {"Drum", 32, F::Drum}}};
+constexpr std::array<TGridColumn, 5> kDrumOnlyColumns{{{"Tone 1", 48, F::Chan1},
+                                                       {"Unused", 40, F::Chan1Aux, kHidden},
+                                                       {"Tone 2", 48, F::Chan2},
+                                                       {"Unused", 40, F::Chan2Aux, kHidden},
+                                                       {"Drums", 32, F::Drum}}};
 
-constexpr std::array<TGridColumn, 5> kPhaseInstrumentColumns{{{"Chan 1", 48, F::Chan1},
+constexpr std::array<TGridColumn, 5> kPhaseInstrumentColumns{{{"Tone 1", 48, F::Chan1},
                                                               {"Phase", 40, F::Chan1Aux},
-                                                              {"Chan 2", 48, F::Chan2},
-                                                              {"Instr.", 40, F::Chan2Aux},
-                                                              {"Drum", 32, F::Drum}}};
+                                                              {"Tone 2", 48, F::Chan2},
+                                                              {"Instrument", 40, F::Chan2Aux},
+                                                              {"Drums", 32, F::Drum}}};
 
-constexpr std::array<TGridColumn, 13> kEffectColumns{{{"Chan 1", 40, F::Chan1},
-                                                      {"Glis", 21, F::Glis1},
-                                                      {"Skw", 21, F::Skew1},
-                                                      {"Xor", 21, F::Xor1},
-                                                      {"Orn", 21, F::Orn1},
-                                                      {"FX", 21, F::Warp1},
-                                                      {"Chan 2", 40, F::Chan2},
-                                                      {"Glis", 21, F::Glis2},
-                                                      {"Skw", 21, F::Skew2},
-                                                      {"Xor", 21, F::Xor2},
-                                                      {"Orn", 21, F::Orn2},
-                                                      {"FX", 21, F::Warp2},
-                                                      {"Drum", 30, F::Drum}}};
+constexpr std::array<TGridColumn, 13> kEffectColumns{{{"Tone 1", 40, F::Chan1},
+                                                      {"Glide", 21, F::Glis1},
+                                                      {"Skew", 21, F::Skew1},
+                                                      {"Skew XOR", 21, F::Xor1},
+                                                      {"Ornament", 21, F::Orn1},
+                                                      {"Phase", 21, F::Warp1},
+                                                      {"Tone 2", 40, F::Chan2},
+                                                      {"Glide", 21, F::Glis2},
+                                                      {"Skew", 21, F::Skew2},
+                                                      {"Skew XOR", 21, F::Xor2},
+                                                      {"Ornament", 21, F::Orn2},
+                                                      {"Phase", 21, F::Warp2},
+                                                      {"Drums", 30, F::Drum}}};
 
 std::span<const TGridColumn> ColumnsFor(const EngineDescriptor& engine) {
   if (engine.EffectColumns) return kEffectColumns;

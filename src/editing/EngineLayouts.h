@@ -1,6 +1,7 @@
 #pragma once
 // What the pattern grid shows for each engine: its data columns (header, width at
-// 96 dpi, which song field), worked out from the engine's descriptor.
+// 96 dpi, which song field, whether the engine uses it), worked out from the engine's
+// descriptor.
 
 #include <span>
 
@@ -16,9 +17,10 @@ enum class TCellField {
 };
 
 struct TGridColumn {
-  const char* Header;
+  const char* Header;  // what the column holds ("Tone 1", "Sustain", "Drums", ...)
   int Width;
   TCellField Field;
+  bool Shown = true;  // false: the engine does not use the column
 };
 
 struct TEngineLayout {

@@ -82,6 +82,14 @@ std::optional<TNoteKey> NoteKeyForPosition(int evdevCode) {
   return std::nullopt;
 }
 
+std::u32string_view NoteKeyCharacters(TNoteKeyTable table, const TNoteKey& key) {
+  const int offset = key.Rest ? kRestRow : key.Offset;
+  for (const TKeyRow& row : kKeyRows) {
+    if (row.Offset == offset) return row.Keys[static_cast<std::size_t>(table)];
+  }
+  return {};
+}
+
 TNoteKeyTable NoteKeyTableForLanguage(std::string_view language) {
   if (language == "de" || language == "sl") return TNoteKeyTable::Qwertz;
   if (language == "fr") return TNoteKeyTable::Azerty;

@@ -32,4 +32,8 @@ TNoteKeyTable NoteKeyTableForLanguage(std::string_view language);
 // The table a setting names ("standard", "qwertz", "azerty"), or none.
 std::optional<TNoteKeyTable> NoteKeyTableNamed(std::string_view name);
 
+// The characters that give a note key in a table (lower case), for the key list.
+std::u32string_view NoteKeyCharacters(TNoteKeyTable table, const TNoteKey& key);
+inline constexpr int kHighestNoteKeyOffset = 28;
+
 }  // namespace trillix::ui

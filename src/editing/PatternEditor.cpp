@@ -61,6 +61,8 @@ int InEffect(const RowColumn<T>& column, int row, int empty) {
 
 }  // namespace
 
+int InstrumentInEffect(const TPattern& pattern, int row) { return InEffect(pattern.Chan2Aux, row, kAuxEmpty); }
+
 void TPatternEditor::SetEngine(int engine) {
   engine_ = engine;
   const int columns = static_cast<int>(EngineLayout(engine).Columns.size());
@@ -254,7 +256,7 @@ TPreviewRow PreviewRowFor(const TPatternData& data, int row, int engine, TPrevie
   const EngineDescriptor& descriptor = SongEngineAt(engine);
   if (descriptor.Panel == EnginePanel::Phaser1Instruments) {
     preview.Chan1Aux = kAuxEmpty;
-    preview.Chan2Aux = static_cast<std::uint8_t>(InEffect(p.Chan2Aux, row, kAuxEmpty));
+    preview.Chan2Aux = static_cast<std::uint8_t>(InstrumentInEffect(p, row));
   } else if (descriptor.EffectColumns) {
     preview.Warp1 = fx.Warp1[row];
     preview.Warp2 = fx.Warp2[row];

@@ -81,6 +81,10 @@ class TPatternEditor {
   bool fresh_ = true;
 };
 
+// The Phaser1 instrument in effect at a row: the last instrument column value in rows
+// 1..row, 0 when none is set.
+int InstrumentInEffect(const TPattern& pattern, int row);
+
 // The values a preview of `row` passes to the engine's one-row loader: the row itself,
 // with the Phaser1 instrument and the Savage effects in effect at that row where the
 // row leaves them out.

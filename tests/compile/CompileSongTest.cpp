@@ -96,8 +96,18 @@ TEST(CompileSong, SongsTooLargeForMemoryAreRefusedByCompileAndPlayback) {
   EXPECT_THAT(SongPlaybackProblem(*longLayout).value_or(""), HasSubstr("at most 128 song positions"));
 }
 
+// The size is named by what it counts: a listing's is its text, not a program.
 TEST(CompileSong, SuccessText) {
-  EXPECT_EQ(CompileSuccessText(1000), "Song compilation complete.\r\n\r\nPlayer + song data: 1000 bytes.");
+  const std::pair<OutputKind, const char*> cases[] = {
+      {OutputKind::TapeWithLoader, "Player + song data: 1000 bytes."},
+      {OutputKind::Binary, "Player + song data: 1000 bytes."},
+      {OutputKind::SongDataTape, "Song data: 1000 bytes."},
+      {OutputKind::Listing, "Listing text: 1000 bytes."},
+      {OutputKind::SongDataListing, "Listing text: 1000 bytes."},
+  };
+  for (const auto& [kind, text] : cases) {
+    EXPECT_EQ(CompileSuccessText(1000, kind), std::string("Song compilation complete.\r\n\r\n") + text);
+  }
 }
 
 // Every engine that exists, every output kind: the file holds what the kind says, and the
@@ -112,7 +122,7 @@ TEST(CompileSong, EveryKindOfEveryEngine) {
       const auto path = dir / "out";
       const CompileOutcome outcome = CompileSong(*song, settings, path);
       ASSERT_TRUE(outcome.Succeeded()) << outcome.Message;
-      EXPECT_EQ(outcome.Message, CompileSuccessText(outcome.Size));
+      EXPECT_EQ(outcome.Message, CompileSuccessText(outcome.Size, kind));
       const Bytes file = test::ReadFileBytes(path);
 
       switch (FormOf(kind)) {

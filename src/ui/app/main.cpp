@@ -1,6 +1,10 @@
 #include <QApplication>
 #include <QIcon>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "editing/KeyBindings.h"
 
 #include "ui/app/EditorApp.h"
 #include "ui/app/RegSettings.h"
@@ -9,6 +13,11 @@
 #include "ui/dialogs/UserPrompts.h"
 
 int main(int argc, char** argv) {
+  // The key list, as the manual shows it.
+  if (argc == 2 && std::strcmp(argv[1], "--print-keys") == 0) {
+    std::fputs(trillix::ui::KeyListMarkdown().c_str(), stdout);
+    return 0;
+  }
   int stoppedBy = 0;
   {
     QApplication app(argc, argv);

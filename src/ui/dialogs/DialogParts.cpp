@@ -3,8 +3,11 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <algorithm>
 
 #include "song/STSong.h"
 
@@ -24,6 +27,19 @@ QLabel* WarningLine(QWidget* parent, const char* name, const QString& text) {
   label->setStyleSheet(QStringLiteral("color: #d83030;"));
   label->hide();
   return label;
+}
+
+void ShowWarningLine(QLabel& line, bool shown) {
+  line.setVisible(shown);
+  QWidget& dialog = *line.window();
+  QLayout* layout = dialog.layout();
+  if (!shown || layout == nullptr || !dialog.isVisible()) return;
+  // A wrapped label needs more height the narrower it is; the dialog's own size hint
+  // does not follow that once it has been shown.
+  layout->activate();
+  const int width = std::max(dialog.width(), layout->minimumSize().width());
+  const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+  dialog.resize(width, std::max(dialog.height(), height));
 }
 
 QDialogButtonBox* OkCancelButtons(QDialog& dialog) {

@@ -18,6 +18,9 @@ QSpinBox* PatternNumberBox(QWidget* parent, const char* name);
 
 // A word-wrapped warning, hidden until its condition holds.
 QLabel* WarningLine(QWidget* parent, const char* name, const QString& text);
+// Shows or hides a warning line; a dialog already on screen grows until every line of
+// the warning fits.
+void ShowWarningLine(QLabel& line, bool shown);
 
 // OK (default, accepts) and Cancel (rejects).
 QDialogButtonBox* OkCancelButtons(QDialog& dialog);

@@ -76,11 +76,13 @@ QString QtFileFilter(const QString& pairs) {
   const QStringList parts = pairs.split(QLatin1Char('|'));
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    const QString& name = parts[i];
-    const QString& pattern = parts[i + 1];
-    // Qt reads the patterns from the parentheses; add them when the name lacks them.
-    filters << (name.contains(QLatin1Char('(')) ? name
-                                                 : QStringLiteral("%1 (%2)").arg(name, pattern));
+    // Qt reads the patterns from the parentheses, separated by spaces: they are written
+    // there from the pattern part, whatever the name shows ("*.tap; *.z80" would hide
+    // every .tap file behind the pattern "*.tap;").
+    const QString name = parts[i].section(QLatin1Char('('), 0, 0).trimmed();
+    QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString& pattern : patterns) pattern = pattern.trimmed();
+    filters << QStringLiteral("%1 (%2)").arg(name, patterns.join(QLatin1Char(' ')));
   }
   return filters.join(QStringLiteral(";;"));
 }

@@ -58,7 +58,8 @@ class TDialogPrompts : public TUserPrompts {
   QWidget* parent_;
 };
 
-// "Name (*.ext)|*.ext|All Files|*" becomes "Name (*.ext);;All Files (*)".
+// "Name (*.ext)|*.ext|All Files|*" becomes "Name (*.ext);;All Files (*)"; the patterns
+// in parentheses are always the pattern parts, separated by spaces.
 QString QtFileFilter(const QString& pairs);
 
 }  // namespace trillix::ui

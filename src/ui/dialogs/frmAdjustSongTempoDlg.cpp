@@ -41,7 +41,7 @@ void TAdjustSongTempoDlg::showEvent(QShowEvent* event) {
 }
 
 void TAdjustSongTempoDlg::UpdateRangeWarning() {
-  rangeError_->setVisible(AdjustTempoLeavesRange(song_, Shift()));
+  ShowWarningLine(*rangeError_, AdjustTempoLeavesRange(song_, Shift()));
 }
 
 int TAdjustSongTempoDlg::Shift() const { return adjust_->currentIndex() - kMaxTempoShift; }

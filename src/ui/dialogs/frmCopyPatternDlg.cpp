@@ -66,7 +66,7 @@ void TCopyPatternDlg::UpdateOverwriteMessage() {
   overwrite_->setText(QStringLiteral("The destination pattern, %1, already contains data which will be "
                                      "overwritten if you select OK.")
                           .arg(destination));
-  overwrite_->setVisible(!song_.IsPatternEmpty(destination));
+  ShowWarningLine(*overwrite_, !song_.IsPatternEmpty(destination));
 }
 
 int TCopyPatternDlg::Source() const { return source_->value(); }

@@ -67,7 +67,7 @@ void TPatternAppendDlg::UpdateLengths() {
   };
   destinationLength_->setText(length(Destination()));
   appendedLength_->setText(length(Appended()));
-  lengthError_->setVisible(AppendTruncates(song_, Destination(), Appended()));
+  ShowWarningLine(*lengthError_, AppendTruncates(song_, Destination(), Appended()));
 }
 
 int TPatternAppendDlg::Destination() const { return destination_->value(); }

@@ -174,14 +174,19 @@ void TSongRipperDlg::ShowFinds() {
   const std::vector<RipFind> none;
   const std::vector<RipFind>& finds = ripper_ && !Searching() ? ripper_->Finds() : none;
   grdSongList_->clearContents();
-  grdSongList_->setRowCount(std::max<int>(1, static_cast<int>(finds.size())));
+  grdSongList_->setRowCount(static_cast<int>(finds.size()));
   for (std::size_t row = 0; row < finds.size(); ++row) {
     const int r = static_cast<int>(row);
     const std::string_view name = RipKindName(finds[row].Kind);
     grdSongList_->setItem(r, 0, new QTableWidgetItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
     grdSongList_->setItem(r, 1, new QTableWidgetItem(QString::number(finds[row].Address)));
   }
-  grdSongList_->setCurrentCell(0, 0);
+  // An empty list has no row to mark.
+  if (finds.empty()) {
+    grdSongList_->setCurrentCell(-1, -1);
+  } else {
+    grdSongList_->setCurrentCell(0, 0);
+  }
   UpdateConvertButton();
 }
 

@@ -47,7 +47,7 @@ void TTransposePatternDlg::showEvent(QShowEvent* event) {
 }
 
 void TTransposePatternDlg::UpdateRangeWarning() {
-  rangeError_->setVisible(TransposePatternLeavesRange(song_, Pattern(), Shift()));
+  ShowWarningLine(*rangeError_, TransposePatternLeavesRange(song_, Pattern(), Shift()));
 }
 
 int TTransposePatternDlg::Pattern() const { return pattern_->value(); }

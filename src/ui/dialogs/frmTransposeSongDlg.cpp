@@ -39,7 +39,7 @@ void TTransposeSongDlg::showEvent(QShowEvent* event) {
 }
 
 void TTransposeSongDlg::UpdateRangeWarning() {
-  rangeError_->setVisible(TransposeSongLeavesRange(song_, Shift()));
+  ShowWarningLine(*rangeError_, TransposeSongLeavesRange(song_, Shift()));
 }
 
 int TTransposeSongDlg::Shift() const { return transpose_->currentIndex() - kTransposeNoneIndex; }

@@ -40,9 +40,16 @@ void TEnginePanels::Show(EnginePanel panel) {
   }
 }
 
+// The frame shown is the one not hidden: the side panel around it may be closed.
 void TEnginePanels::Refresh() {
   for (const TPlaced& p : placed_) {
-    if (p.Frame->isVisible()) p.Panel->Refresh();
+    if (!p.Frame->isHidden()) p.Panel->Refresh();
+  }
+}
+
+void TEnginePanels::FollowCursor(int pattern, int row) {
+  for (const TPlaced& p : placed_) {
+    if (!p.Frame->isHidden()) p.Panel->FollowCursor(pattern, row);
   }
 }
 

@@ -37,6 +37,9 @@ class TEnginePanel : public QWidget {
   virtual void Refresh() = 0;
   // Silences the panel's Test: the song is about to play, or the window goes.
   virtual void StopSound() = 0;
+  // The pattern grid's cursor moved to a row (1-based) of a pattern. A panel whose choice
+  // depends on the row (the instrument in effect there) follows it; others keep theirs.
+  virtual void FollowCursor(int /*pattern*/, int /*row*/) {}
 };
 
 struct TEnginePanelKind {
@@ -61,8 +64,9 @@ class TEnginePanels {
   TEnginePanels(const std::vector<TEnginePanelFrame>& frames, const TEnginePanelServices& services);
 
   void Show(EnginePanel panel);
-  // The shown panel follows the song.
+  // The shown panel follows the song, and the pattern grid's cursor.
   void Refresh();
+  void FollowCursor(int pattern, int row);
   void StopSound();
   // The frame on screen, or none.
   QFrame* ShownFrame() const;

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 
 #include "editing/EditHost.h"
+#include "editing/PatternEditor.h"
 #include "engines/EngineRegistry.h"
 #include "playback/RowPreview.h"
 #include "song/STSong.h"
@@ -87,6 +88,12 @@ TPhaser1InstrumentEditor::TPhaser1InstrumentEditor(TEditHost& host, TRowPreview*
 }
 
 int TPhaser1InstrumentEditor::Instrument() const { return instrument_->value(); }
+
+void TPhaser1InstrumentEditor::FollowCursor(int pattern, int row) {
+  const int instrument = InstrumentInEffect(host_.Song().Patterns[static_cast<std::size_t>(pattern)], row);
+  // A number past the last instrument names none; the choice stays.
+  if (instrument <= instrument_->maximum() && instrument != Instrument()) SelectInstrument(instrument);
+}
 
 void TPhaser1InstrumentEditor::SelectInstrument(int instrument) {
   instrument_->setValue(instrument);

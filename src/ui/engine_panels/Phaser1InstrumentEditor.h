@@ -29,6 +29,8 @@ class TPhaser1InstrumentEditor : public TEnginePanel {
   // A Phaser1 engine was chosen: instrument 0 is shown.
   void Enter() override { SelectInstrument(0); }
   void StopSound() override { StopTest(); }
+  // Shows the instrument in effect at the row: the last one named in rows 1..row.
+  void FollowCursor(int pattern, int row) override;
 
   int Instrument() const;
   void SelectInstrument(int instrument);

@@ -2,27 +2,30 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHeaderView>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <array>
 
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/PatternPanel.h"
 #include "ui/mainwindow/PlaybackControl.h"
-#include "ui/widgets/GridView.h"
 #include "ui/widgets/PatternGridModel.h"
+#include "ui/widgets/PatternHeader.h"
 
 namespace trillix::ui {
 namespace {
 
 // The menus list the channels in this order.
 constexpr std::array<SongChannel, 3> kChannels{SongChannel::Tone1, SongChannel::Tone2, SongChannel::Drums};
+// The marks' colours read the same on the light and the dark theme's captions.
+const QColor kMutedColour{200, 40, 40};
+const QColor kSoloColour{240, 180, 20};
 
 }  // namespace
 
-TChannelMutes::TChannelMutes(const TMainActions& actions, TGridView& grid, TPatternGridModel& model,
+TChannelMutes::TChannelMutes(const TMainActions& actions, TPatternHeader& captions, const TPatternGridModel& model,
                              TPlaybackControl& playback, TPatternPanel& pattern, QObject* parent)
-    : QObject(parent), actions_(actions), model_(model), playback_(playback), pattern_(pattern) {
+    : QObject(parent), actions_(actions), captions_(captions), model_(model), playback_(playback), pattern_(pattern) {
   for (std::size_t i = 0; i < kChannels.size(); ++i) {
     const SongChannel channel = kChannels[i];
     connect(actions_.MuteChannels[static_cast<int>(i)], &QAction::triggered, this,
@@ -30,8 +33,9 @@ TChannelMutes::TChannelMutes(const TMainActions& actions, TGridView& grid, TPatt
     connect(actions_.SoloChannels[static_cast<int>(i)], &QAction::triggered, this,
             [this, channel](bool on) { SetSoloed(channel, on); });
   }
-  grid.horizontalHeader()->setSectionsClickable(true);
-  connect(grid.horizontalHeader(), &QHeaderView::sectionClicked, this, &TChannelMutes::OnHeaderClicked);
+  captions_.SetMarkPainter(
+      [this](QPainter& painter, const QRect& area, int section) { PaintMark(painter, area, section); });
+  connect(&captions_, &TPatternHeader::markClicked, this, &TChannelMutes::OnMarkClicked);
 }
 
 void TChannelMutes::SetMuted(SongChannel channel, bool on) {
@@ -44,7 +48,23 @@ void TChannelMutes::SetSoloed(SongChannel channel, bool on) {
   Apply();
 }
 
-void TChannelMutes::OnHeaderClicked(int section) {
+void TChannelMutes::PaintMark(QPainter& painter, const QRect& area, int section) const {
+  const auto columns = model_.Layout().Columns;
+  if (section < 0 || section >= static_cast<int>(columns.size()) || area.isEmpty()) return;
+  const SongChannel channel = ChannelOf(columns[static_cast<std::size_t>(section)].Field);
+  const bool muted = muted_.Has(channel);
+  const bool solo = soloed_.Has(channel);
+  if (!muted && !solo) {
+    painter.setPen(captions_.palette().color(QPalette::ButtonText));
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    return;
+  }
+  painter.fillRect(area, muted ? kMutedColour : kSoloColour);
+  painter.setPen(muted ? Qt::white : Qt::black);
+  painter.drawText(area, Qt::AlignCenter, muted ? QStringLiteral("M") : QStringLiteral("S"));
+}
+
+void TChannelMutes::OnMarkClicked(int section) {
   const auto columns = model_.Layout().Columns;
   if (section < 0 || section >= static_cast<int>(columns.size())) return;
   const SongChannel channel = ChannelOf(columns[static_cast<std::size_t>(section)].Field);
@@ -64,7 +84,7 @@ void TChannelMutes::Apply() {
     mute->setChecked(muted_.Has(kChannels[i]));
     solo->setChecked(soloed_.Has(kChannels[i]));
   }
-  model_.SetChannelMarks(muted_, soloed_);
+  captions_.viewport()->update();
   pattern_.SetSilenced(SilencedChannels(muted_, soloed_));
   playback_.SetChannels(muted_, soloed_);
 }

@@ -26,6 +26,8 @@ TLayoutPanel::TLayoutPanel(TEditHost& host, const TMainPanels& panels, TSongLayo
   connect(panels_.LoopStart, &TLoopStartStrip::markerReleased, this, &TLayoutPanel::OnLoopMarkerReleased);
   connect(panels_.LayoutGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TLayoutPanel::OnCellSelected);
+  // A click on the cell already selected shows its pattern again (another may be shown).
+  connect(panels_.LayoutGrid, &QAbstractItemView::clicked, this, &TLayoutPanel::OnCellSelected);
 }
 
 bool TLayoutPanel::OnKey(QKeyEvent* event) {

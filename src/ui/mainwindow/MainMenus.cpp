@@ -4,23 +4,39 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "editing/KeyBindings.h"
 #include "engines/EngineRegistry.h"
 #include "song/STSong.h"
+#include "ui/mainwindow/ToolIcons.h"
 
 namespace trillix::ui {
 namespace {
 
-QAction* Item(QMenu& menu, const char* name, const QString& caption,
-              const QKeySequence& shortcut = {}) {
+// Which drawn icon a toolbar action shows, kept on the action for repainting.
+constexpr auto kToolIconProperty = "toolIcon";
+
+// The shortcuts of an action come from the key table, by the action's name.
+void BindKeys(QAction& action, const char* name) {
+  action.setObjectName(QLatin1String(name));
+  action.setShortcuts(QKeySequence::listFromString(QString::fromUtf8(KeysOfAction(name)), QKeySequence::PortableText));
+}
+
+QAction* Item(QMenu& menu, const char* name, const QString& caption) {
   QAction* action = menu.addAction(caption);
-  action->setObjectName(QLatin1String(name));
-  action->setShortcut(shortcut);
+  BindKeys(*action, name);
+  return action;
+}
+
+QAction* WindowCommand(QMainWindow& window, const char* name, const QString& caption) {
+  auto* action = new QAction(caption, &window);
+  BindKeys(*action, name);
+  window.addAction(action);
   return action;
 }
 
@@ -35,9 +51,9 @@ void BuildFileMenu(QMenuBar& bar, TMainActions& a) {
   QMenu& file = *bar.addMenu(QStringLiteral("&File"));
   file.setObjectName(QStringLiteral("mnuFile"));
   a.FileMenu = &file;
-  a.FileNew = Item(file, "mnuFileNew", QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
-  a.FileOpen = Item(file, "mnuFileOpen", QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-  a.FileSave = Item(file, "mnuFileSave", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
+  a.FileNew = Item(file, "mnuFileNew", QStringLiteral("&New"));
+  a.FileOpen = Item(file, "mnuFileOpen", QStringLiteral("&Open..."));
+  a.FileSave = Item(file, "mnuFileSave", QStringLiteral("&Save"));
   a.FileSaveAs = Item(file, "mnuFileSaveAs", QStringLiteral("Save &As..."));
   file.addSeparator();
   QMenu& import = *Submenu(file, "mnuFileImport", QStringLiteral("&Import"));
@@ -50,28 +66,23 @@ void BuildFileMenu(QMenuBar& bar, TMainActions& a) {
 void BuildEditMenu(QMenuBar& bar, TMainActions& a) {
   QMenu& edit = *bar.addMenu(QStringLiteral("&Edit"));
   edit.setObjectName(QStringLiteral("mnuEdit"));
-  a.EditUndo = Item(edit, "mnuEditUndo", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-  a.EditRedo = Item(edit, "mnuEditRedo", QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y));
-  a.EditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  a.EditUndo = Item(edit, "mnuEditUndo", QStringLiteral("&Undo"));
+  a.EditRedo = Item(edit, "mnuEditRedo", QStringLiteral("&Redo"));
   edit.addSeparator();
-  a.EditCut = Item(edit, "mnuEditCut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
-  a.EditCopy = Item(edit, "mnuEditCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-  a.EditPaste = Item(edit, "mnuEditPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+  a.EditCut = Item(edit, "mnuEditCut", QStringLiteral("Cu&t"));
+  a.EditCopy = Item(edit, "mnuEditCopy", QStringLiteral("&Copy"));
+  a.EditPaste = Item(edit, "mnuEditPaste", QStringLiteral("&Paste"));
   edit.addSeparator();
   QMenu& pattern = *Submenu(edit, "mnuEditPattern", QStringLiteral("&Pattern"));
-  a.PatternCopy = Item(pattern, "mnuPatternCopy", QStringLiteral("&Copy..."),
-                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  a.PatternCopy = Item(pattern, "mnuPatternCopy", QStringLiteral("&Copy..."));
   a.PatternTranspose = Item(pattern, "mnuPatternTranspose", QStringLiteral("&Transpose..."));
-  a.PatternSwap = Item(pattern, "mnuPatternSwapChannels", QStringLiteral("&Swap Channels..."),
-                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+  a.PatternSwap = Item(pattern, "mnuPatternSwapChannels", QStringLiteral("&Swap Channels..."));
   a.PatternAppend = Item(pattern, "mnuPatternAppend", QStringLiteral("&Append..."));
   QMenu& expand = *Submenu(pattern, "mnuPatternExpand", QStringLiteral("E&xpand"));
-  a.PatternExpand2 = Item(expand, "mnuPatternExpand2", QStringLiteral("x&2"),
-                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+  a.PatternExpand2 = Item(expand, "mnuPatternExpand2", QStringLiteral("x&2"));
   a.PatternExpand3 = Item(expand, "mnuPatternExpand3", QStringLiteral("x&3"));
   QMenu& shrink = *Submenu(pattern, "mnuPatternShrink", QStringLiteral("Shrin&k"));
-  a.PatternShrink2 = Item(shrink, "mnuPatternShrink2", QStringLiteral("/&2"),
-                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  a.PatternShrink2 = Item(shrink, "mnuPatternShrink2", QStringLiteral("/&2"));
   a.PatternShrink3 = Item(shrink, "mnuPatternShrink3", QStringLiteral("/&3"));
   QMenu& song = *Submenu(edit, "mnuEditSong", QStringLiteral("&Song"));
   a.SongTranspose = Item(song, "mnuSongTranspose", QStringLiteral("&Transpose..."));
@@ -81,36 +92,32 @@ void BuildEditMenu(QMenuBar& bar, TMainActions& a) {
 void BuildPlayMenu(QMenuBar& bar, TMainActions& a) {
   QMenu& play = *bar.addMenu(QStringLiteral("&Play"));
   play.setObjectName(QStringLiteral("mnuPlay"));
-  a.PlaySong = Item(play, "mnuPlaySong", QStringLiteral("&Song"), QKeySequence(Qt::Key_F5));
-  a.PlayPattern = Item(play, "mnuPlayPattern", QStringLiteral("&Pattern"), QKeySequence(Qt::Key_F4));
-  a.PlayStop = Item(play, "mnuPlayStop", QStringLiteral("S&top"), QKeySequence(Qt::Key_F8));
+  a.PlaySong = Item(play, "mnuPlaySong", QStringLiteral("&Song"));
+  a.PlayPattern = Item(play, "mnuPlayPattern", QStringLiteral("&Pattern"));
+  a.PlayStop = Item(play, "mnuPlayStop", QStringLiteral("S&top"));
   play.addSeparator();
-  a.PlayFromCurrent = Item(play, "mnuPlayFromCurrent", QStringLiteral("From &Current Position"),
-                           QKeySequence(Qt::Key_F6));
-  a.PlayPatternFromCursor = Item(play, "mnuPlayPatternFromCursor", QStringLiteral("Pattern from C&ursor"),
-                                 QKeySequence(Qt::SHIFT | Qt::Key_F4));
-  a.PlaySongFromCursor = Item(play, "mnuPlaySongFromCursor", QStringLiteral("Song from Cu&rsor"),
-                              QKeySequence(Qt::SHIFT | Qt::Key_F6));
-  a.LoopPattern = Item(play, "mnuLoopPattern", QStringLiteral("&Loop Pattern"), QKeySequence(Qt::CTRL | Qt::Key_L));
+  a.PlayFromCurrent = Item(play, "mnuPlayFromCurrent", QStringLiteral("From &Current Position"));
+  a.PlayPatternFromCursor = Item(play, "mnuPlayPatternFromCursor", QStringLiteral("Pattern from C&ursor"));
+  a.PlaySongFromCursor = Item(play, "mnuPlaySongFromCursor", QStringLiteral("Song from Cu&rsor"));
+  a.LoopPattern = Item(play, "mnuLoopPattern", QStringLiteral("&Loop Pattern"));
   a.LoopPattern->setCheckable(true);
-  a.FollowPlay = Item(play, "mnuFollowPlay", QStringLiteral("&Follow the Music"), QKeySequence(Qt::Key_ScrollLock));
+  a.FollowPlay = Item(play, "mnuFollowPlay", QStringLiteral("&Follow the Music"));
   a.FollowPlay->setCheckable(true);
   play.addSeparator();
-  // Mute and solo by channel; the pattern grid's channel headers show them and take clicks.
+  // Mute and solo by channel; the pattern grid's captions show them and take clicks.
   const struct {
     const char* mute;
     const char* solo;
     const char* caption;
-    Qt::Key key;
-  } channels[] = {{"mnuMuteTone1", "mnuSoloTone1", "Tone &1", Qt::Key_1},
-                  {"mnuMuteTone2", "mnuSoloTone2", "Tone &2", Qt::Key_2},
-                  {"mnuMuteDrums", "mnuSoloDrums", "&Drums", Qt::Key_3}};
+  } channels[] = {{"mnuMuteTone1", "mnuSoloTone1", "Tone &1"},
+                  {"mnuMuteTone2", "mnuSoloTone2", "Tone &2"},
+                  {"mnuMuteDrums", "mnuSoloDrums", "&Drums"}};
   QMenu& mute = *Submenu(play, "mnuMute", QStringLiteral("&Mute"));
   QMenu& solo = *Submenu(play, "mnuSolo", QStringLiteral("S&olo"));
   for (const auto& channel : channels) {
     const QString caption = QString::fromLatin1(channel.caption);
-    a.MuteChannels.append(Item(mute, channel.mute, caption, QKeySequence(Qt::CTRL | channel.key)));
-    a.SoloChannels.append(Item(solo, channel.solo, caption, QKeySequence(Qt::CTRL | Qt::ALT | channel.key)));
+    a.MuteChannels.append(Item(mute, channel.mute, caption));
+    a.SoloChannels.append(Item(solo, channel.solo, caption));
     a.MuteChannels.back()->setCheckable(true);
     a.SoloChannels.back()->setCheckable(true);
   }
@@ -128,6 +135,12 @@ void BuildPlayMenu(QMenuBar& bar, TMainActions& a) {
   }
 }
 
+void BuildViewMenu(QMenuBar& bar, TMainActions& a) {
+  QMenu& view = *bar.addMenu(QStringLiteral("&View"));
+  view.setObjectName(QStringLiteral("mnuView"));
+  a.ViewMenu = &view;
+}
+
 void BuildToolsAndHelpMenus(QMenuBar& bar, TMainActions& a) {
   QMenu& tools = *bar.addMenu(QStringLiteral("&Tools"));
   tools.setObjectName(QStringLiteral("mnuTools"));
@@ -141,15 +154,15 @@ void BuildToolsAndHelpMenus(QMenuBar& bar, TMainActions& a) {
   QMenu& help = *bar.addMenu(QStringLiteral("&Help"));
   help.setObjectName(QStringLiteral("mnuHelp"));
   a.KeyLayout = Item(help, "mnuKeyLayout", QStringLiteral("&Keyboard layout"));
+  a.KeyList = Item(help, "mnuKeyList", QStringLiteral("Keyboard &Shortcuts..."));
   a.OnlineHelp = Item(help, "mnuOnlineHelp", QStringLiteral("&Online Help Contents"));
   help.addSeparator();
   a.About = Item(help, "mnuAbout", QStringLiteral("&About..."));
 }
 
-void AddToolButton(QToolBar& bar, QAction* action, const char* name, const QString& hint,
-                   QStyle::StandardPixmap icon) {
+void AddToolButton(QToolBar& bar, QAction* action, const char* name, const QString& hint, TToolIcon icon) {
   action->setToolTip(hint);
-  if (icon != QStyle::SP_CustomBase) action->setIcon(bar.style()->standardIcon(icon));
+  action->setProperty(kToolIconProperty, static_cast<int>(icon));
   bar.addAction(action);
   bar.widgetForAction(action)->setObjectName(QLatin1String(name));
 }
@@ -160,22 +173,21 @@ void BuildToolBar(QMainWindow& window, TMainActions& a) {
   bar.setMovable(false);
   bar.setToolButtonStyle(Qt::ToolButtonIconOnly);
   a.ToolBar = &bar;
-  AddToolButton(bar, a.FileNew, "sbnNew", QStringLiteral("New Song"), QStyle::SP_FileIcon);
-  AddToolButton(bar, a.FileOpen, "sbnOpen", QStringLiteral("Open Song"), QStyle::SP_DialogOpenButton);
-  AddToolButton(bar, a.FileSave, "sbnSave", QStringLiteral("Save Song"), QStyle::SP_DialogSaveButton);
+  AddToolButton(bar, a.FileNew, "sbnNew", QStringLiteral("New Song"), TToolIcon::New);
+  AddToolButton(bar, a.FileOpen, "sbnOpen", QStringLiteral("Open Song"), TToolIcon::Open);
+  AddToolButton(bar, a.FileSave, "sbnSave", QStringLiteral("Save Song"), TToolIcon::Save);
   bar.addSeparator();
-  AddToolButton(bar, a.PlaySong, "sbnPlay", QStringLiteral("Play from start"), QStyle::SP_MediaPlay);
-  AddToolButton(bar, a.PlayFromCurrent, "sbnPlayFromCurrent",
-                QStringLiteral("Play from current location"), QStyle::SP_MediaSeekForward);
-  AddToolButton(bar, a.PlayPattern, "sbnPlayPattern", QStringLiteral("Play Pattern"),
-                QStyle::SP_MediaSkipForward);
-  AddToolButton(bar, a.PlayStop, "sbnStop", QStringLiteral("Stop"), QStyle::SP_MediaStop);
+  AddToolButton(bar, a.PlaySong, "sbnPlay", QStringLiteral("Play from start"), TToolIcon::Play);
+  AddToolButton(bar, a.PlayFromCurrent, "sbnPlayFromCurrent", QStringLiteral("Play from current location"),
+                TToolIcon::PlayFromCurrent);
+  AddToolButton(bar, a.PlayPattern, "sbnPlayPattern", QStringLiteral("Play Pattern"), TToolIcon::PlayPattern);
+  AddToolButton(bar, a.PlayStop, "sbnStop", QStringLiteral("Stop"), TToolIcon::Stop);
   AddToolButton(bar, a.PlayPatternFromCursor, "sbnPlayPatternFromCursor", QStringLiteral("Play pattern from cursor"),
-                QStyle::SP_ArrowDown);
+                TToolIcon::PlayPatternFromCursor);
   AddToolButton(bar, a.PlaySongFromCursor, "sbnPlaySongFromCursor", QStringLiteral("Play song from cursor"),
-                QStyle::SP_ArrowRight);
-  AddToolButton(bar, a.LoopPattern, "sbnLoopPattern", QStringLiteral("Loop pattern"), QStyle::SP_BrowserReload);
-  AddToolButton(bar, a.FollowPlay, "sbnFollowPlay", QStringLiteral("Follow the music"), QStyle::SP_ArrowUp);
+                TToolIcon::PlaySongFromCursor);
+  AddToolButton(bar, a.LoopPattern, "sbnLoopPattern", QStringLiteral("Loop pattern"), TToolIcon::LoopPattern);
+  AddToolButton(bar, a.FollowPlay, "sbnFollowPlay", QStringLiteral("Follow the music"), TToolIcon::FollowPlay);
   bar.addSeparator();
   a.EngineList = new QComboBox(&bar);
   a.EngineList->setObjectName(QStringLiteral("cboBeeperEngine"));
@@ -185,10 +197,9 @@ void BuildToolBar(QMainWindow& window, TMainActions& a) {
   }
   bar.addWidget(a.EngineList);
   bar.addSeparator();
-  AddToolButton(bar, a.Compile, "sbnCompileSong", QStringLiteral("Compile Song"),
-                QStyle::SP_ComputerIcon);
-  AddToolButton(bar, a.SongInfo, "sbnSongInfo", QStringLiteral("Song Information"),
-                QStyle::SP_MessageBoxInformation);
+  AddToolButton(bar, a.Compile, "sbnCompileSong", QStringLiteral("Compile Song"), TToolIcon::Compile);
+  AddToolButton(bar, a.SongInfo, "sbnSongInfo", QStringLiteral("Song Information"), TToolIcon::SongInfo);
+  PaintToolIcons(a);
 }
 
 }  // namespace
@@ -199,16 +210,34 @@ TMainActions BuildMainMenus(QMainWindow& window) {
   BuildFileMenu(bar, a);
   BuildEditMenu(bar, a);
   BuildPlayMenu(bar, a);
+  BuildViewMenu(bar, a);
   BuildToolsAndHelpMenus(bar, a);
   BuildToolBar(window, a);
-  a.ZoomIn = new QAction(QStringLiteral("Larger grid text"), &window);
-  a.ZoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-  a.ZoomOut = new QAction(QStringLiteral("Smaller grid text"), &window);
-  a.ZoomOut->setShortcuts(QKeySequence::ZoomOut);
-  a.ZoomReset = new QAction(QStringLiteral("Normal grid text"), &window);
-  a.ZoomReset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-  window.addActions({a.ZoomIn, a.ZoomOut, a.ZoomReset});
+  a.ZoomIn = Item(*a.ViewMenu, "actZoomIn", QStringLiteral("&Larger Grid"));
+  a.ZoomOut = Item(*a.ViewMenu, "actZoomOut", QStringLiteral("&Smaller Grid"));
+  a.ZoomReset = Item(*a.ViewMenu, "actZoomReset", QStringLiteral("&Normal Grid"));
+  a.ViewMenu->addSeparator();
+  a.BlockSemitoneUp = WindowCommand(window, "actBlockSemitoneUp", QStringLiteral("Transpose the block a semitone up"));
+  a.BlockSemitoneDown =
+      WindowCommand(window, "actBlockSemitoneDown", QStringLiteral("Transpose the block a semitone down"));
+  a.BlockOctaveUp = WindowCommand(window, "actBlockOctaveUp", QStringLiteral("Transpose the block an octave up"));
+  a.BlockOctaveDown = WindowCommand(window, "actBlockOctaveDown", QStringLiteral("Transpose the block an octave down"));
   return a;
+}
+
+void PaintToolIcons(const TMainActions& actions) {
+  const QColor ink = QApplication::palette().color(QPalette::WindowText);
+  for (QAction* action : actions.ToolBar->actions()) {
+    const QVariant icon = action->property(kToolIconProperty);
+    if (icon.isValid()) action->setIcon(DrawToolIcon(static_cast<TToolIcon>(icon.toInt()), ink));
+  }
+}
+
+void AddPanelToggle(const TMainActions& actions, QDockWidget& panel) {
+  QAction* toggle = panel.toggleViewAction();
+  toggle->setText(QStringLiteral("&Side Panel"));
+  BindKeys(*toggle, "actSidePanel");
+  actions.ViewMenu->addAction(toggle);
 }
 
 void RebuildRecentFileItems(QMenu& fileMenu, const QList<QString>& paths) {

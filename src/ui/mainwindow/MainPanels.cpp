@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -14,14 +15,21 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "song/STSong.h"
 #include "editing/EngineLayouts.h"
+#include "ui/mainwindow/RowMarks.h"
+#include "ui/widgets/ClampingSpinBox.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/GridView.h"
+#include "ui/widgets/PatternHeader.h"
 #include "ui/widgets/LoopStartStrip.h"
 #include "ui/widgets/Oscilloscope.h"
 #include "ui/app/Palette.h"
@@ -31,13 +39,17 @@
 namespace trillix::ui {
 namespace {
 
-constexpr int kPatternRowHeight = 18;
 constexpr int kLayoutRowHeight = 17;
 constexpr int kLayoutColumnWidth = 30;
 constexpr int kPatternNameLimit = 64;
+constexpr int kPatternNameShown = 16;  // characters
 constexpr int kDefaultOctave = 3;
 constexpr int kDefaultAutoIncrement = 1;
 constexpr int kCellPadding = 8;
+constexpr int kOuterMargin = 4;
+constexpr int kMessageTime = 6000;  // ms
+constexpr int kPanelMargin = 5;
+constexpr int kRowPadding = 3;
 
 // The form behind the panels: a quiet vertical gradient in the theme's backdrop colours.
 class TGradientBackground : public QWidget {
@@ -54,6 +66,18 @@ class TGradientBackground : public QWidget {
   }
 };
 
+// The rows follow the font, so that a smaller text also shows more rows.
+void FitPatternRows(TGridView& grid) {
+  grid.verticalHeader()->setMinimumSectionSize(1);
+  grid.verticalHeader()->setDefaultSectionSize(grid.fontMetrics().height() + kRowPadding);
+}
+
+// The panels around the pattern grid keep their margins small: the room is the grid's.
+void TightenPanel(QLayout& layout) {
+  layout.setContentsMargins(kPanelMargin, kPanelMargin, kPanelMargin, kPanelMargin);
+  layout.setSpacing(kPanelMargin);
+}
+
 QFrame* Panel(QWidget* parent, const char* name) {
   auto* panel = new QFrame(parent);
   panel->setObjectName(QLatin1String(name));
@@ -62,14 +86,31 @@ QFrame* Panel(QWidget* parent, const char* name) {
   return panel;
 }
 
-QSpinBox* UpDown(QWidget* parent, const char* name, int min, int max, int value, bool readOnly) {
-  auto* box = new QSpinBox(parent);
+QSpinBox* Configured(QSpinBox* box, const char* name, int min, int max, int value) {
   box->setObjectName(QLatin1String(name));
   box->setRange(min, max);
   box->setValue(value);
   box->setKeyboardTracking(false);  // a typed number counts when the box is left
-  if (readOnly) box->findChild<QLineEdit*>()->setReadOnly(true);
+  // A new value sends the keys back to the grid, and a step selects the box's text after
+  // that: the selection would stay lit in a box that no longer has the keys.
+  QObject::connect(box, &QSpinBox::valueChanged, box, [box] {
+    QTimer::singleShot(0, box, [box] {
+      if (!box->hasFocus()) box->findChild<QLineEdit*>()->deselect();
+    });
+  });
   return box;
+}
+
+// A number chosen with the arrows only.
+QSpinBox* ReadOnlyUpDown(QWidget* parent, const char* name, int min, int max, int value) {
+  QSpinBox* box = Configured(new QSpinBox(parent), name, min, max, value);
+  box->findChild<QLineEdit*>()->setReadOnly(true);
+  return box;
+}
+
+// A box to type a number into: one outside the range becomes its limit, with a message.
+QSpinBox* NumberBox(QWidget* parent, const char* name, const QString& what, int min, int max, int value) {
+  return Configured(new TClampingSpinBox(what, parent), name, min, max, value);
 }
 
 QLabel* Caption(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
@@ -100,6 +141,7 @@ void StyleGrid(TGridView& grid) {
 void BuildSongInfo(QWidget* parent, TMainPanels& p) {
   p.SongInfo = Panel(parent, "pnlSongInfo");
   auto* layout = new QGridLayout(p.SongInfo);
+  TightenPanel(*layout);
   p.SongTitle = new QLineEdit(p.SongInfo);
   p.SongTitle->setObjectName(QStringLiteral("txtSongTitle"));
   p.SongAuthor = new QLineEdit(p.SongInfo);
@@ -128,37 +170,44 @@ void BuildSongInfo(QWidget* parent, TMainPanels& p) {
 void BuildPatternPanel(QWidget* parent, TMainPanels& p) {
   p.PatternPanel = Panel(parent, "pnlPattern");
   auto* layout = new QVBoxLayout(p.PatternPanel);
-  auto* controls = new QGridLayout;
-  p.PatternNumber = UpDown(p.PatternPanel, "udnPatternNum", 0, kMaxPatternNumber, 0, true);
+  TightenPanel(*layout);
+  auto* controls = new TFlowLayout;
+  controls->setSpacing(kPanelMargin);
+  p.PatternNumber = ReadOnlyUpDown(p.PatternPanel, "udnPatternNum", 0, kMaxPatternNumber, 0);
   p.PatternName = new QLineEdit(p.PatternPanel);
   p.PatternName->setObjectName(QStringLiteral("txtPatternName"));
   p.PatternName->setMaxLength(kPatternNameLimit);
-  p.PatternLength = UpDown(p.PatternPanel, "udnPatternLen", 1, kMaxPatternLength, 16, false);
-  p.Tempo = UpDown(p.PatternPanel, "udnTempo", kMinTempo, kMaxTempo, 14, false);
+  p.PatternLength = NumberBox(p.PatternPanel, "udnPatternLen", QStringLiteral("Length"), 1, kMaxPatternLength, 16);
+  p.Tempo = NumberBox(p.PatternPanel, "udnTempo", QStringLiteral("Tempo"), kMinTempo, kMaxTempo, 14);
   p.AutoIncrement = new QComboBox(p.PatternPanel);
   p.AutoIncrement->setObjectName(QStringLiteral("cboAutoInc"));
   for (int step = 0; step <= 8; ++step) p.AutoIncrement->addItem(QString::number(step));
   p.AutoIncrement->setCurrentIndex(kDefaultAutoIncrement);
-  controls->addWidget(Caption(p.PatternPanel, QStringLiteral("Pattern:")), 0, 0);
-  controls->addWidget(p.PatternNumber, 0, 1);
-  controls->addWidget(Caption(p.PatternPanel, QStringLiteral("Name:")), 0, 2);
-  controls->addWidget(p.PatternName, 0, 3, 1, 3);
-  controls->addWidget(Caption(p.PatternPanel, QStringLiteral("Length:")), 1, 0);
-  controls->addWidget(p.PatternLength, 1, 1);
-  controls->addWidget(Caption(p.PatternPanel, QStringLiteral("Tempo:")), 1, 2);
-  controls->addWidget(p.Tempo, 1, 3);
-  controls->addWidget(Caption(p.PatternPanel, QStringLiteral("Auto Inc:")), 1, 4);
-  controls->addWidget(p.AutoIncrement, 1, 5);
-  controls->setColumnStretch(6, 1);  // room left over stays beside the controls
-  CapWidth(*p.PatternName, 28);
+  const TRowMarks marks;
+  p.RowsPerBeat =
+      NumberBox(p.PatternPanel, "udnRowsPerBeat", QStringLiteral("Rows per beat"), 1, kMaxRowsPerBeat, marks.RowsPerBeat);
+  p.RowsPerBeat->setToolTip(QStringLiteral("Rows per beat: every beat's first row is shaded"));
+  p.RowsPerBar =
+      NumberBox(p.PatternPanel, "udnRowsPerBar", QStringLiteral("Rows per bar"), 1, kMaxRowsPerBar, marks.RowsPerBar);
+  p.RowsPerBar->setToolTip(QStringLiteral("Rows per bar: every bar's first row is shaded more strongly"));
+  // One line of controls where the window is wide enough, so that the rows below have
+  // the height; more lines where it is not.
+  const std::pair<const char*, QWidget*> fields[] = {
+      {"Pattern:", p.PatternNumber}, {"Name:", p.PatternName},       {"Length:", p.PatternLength},
+      {"Tempo:", p.Tempo},           {"Auto Inc:", p.AutoIncrement}, {"Beat:", p.RowsPerBeat},
+      {"Bar:", p.RowsPerBar}};
+  for (const auto& [caption, field] : fields) {
+    controls->AddPair(Caption(p.PatternPanel, QString::fromLatin1(caption)), field);
+  }
+  p.PatternName->setFixedWidth(p.PatternName->fontMetrics().averageCharWidth() * kPatternNameShown);
   layout->addLayout(controls);
 
   p.PatternGrid = new TGridView(p.PatternPanel);
   p.PatternGrid->setObjectName(QStringLiteral("grdPattern"));
+  p.PatternGrid->setHorizontalHeader(new TPatternHeader(p.PatternGrid));
   StyleGrid(*p.PatternGrid);
   p.PatternGrid->SetHomeEndInColumn(true);
-  const int rowHeight = std::max(kPatternRowHeight, p.PatternGrid->fontMetrics().height() + 4);
-  p.PatternGrid->verticalHeader()->setDefaultSectionSize(rowHeight);
+  FitPatternRows(*p.PatternGrid);
   p.PatternGrid->verticalHeader()->setMinimumWidth(kRowNumberColumnWidth);
   p.PatternGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   layout->addWidget(p.PatternGrid, 1);
@@ -176,7 +225,7 @@ QFrame* EditorPanel(QWidget* parent, const char* name, const QString& heading) {
 
 // The keys, the oscilloscope and the engine editor, in a column that scrolls when the
 // window is too low for all of it, so it never holds the pattern grid to a few rows.
-QWidget* BuildSideColumn(QWidget* parent, TMainPanels& p) {
+QScrollArea* BuildSideColumn(QWidget* parent, TMainPanels& p) {
   auto* scroller = new QScrollArea(parent);
   scroller->setObjectName(QStringLiteral("scrSideColumn"));
   scroller->setFrameShape(QFrame::NoFrame);
@@ -192,7 +241,7 @@ QWidget* BuildSideColumn(QWidget* parent, TMainPanels& p) {
   p.KeysPanel = Panel(column, "pnlKeys");
   auto* keys = new QVBoxLayout(p.KeysPanel);
   auto* octaveRow = new QHBoxLayout;
-  p.Octave = UpDown(p.KeysPanel, "udnOctave", 1, 5, kDefaultOctave, true);
+  p.Octave = ReadOnlyUpDown(p.KeysPanel, "udnOctave", 1, 5, kDefaultOctave);
   octaveRow->addWidget(Caption(p.KeysPanel, QStringLiteral("Octave:")));
   octaveRow->addWidget(p.Octave);
   octaveRow->addStretch(1);
@@ -216,9 +265,6 @@ QWidget* BuildSideColumn(QWidget* parent, TMainPanels& p) {
   // As wide as the piano wants at most: extra width goes to the pattern grid.
   scroller->setMaximumWidth(column->sizeHint().width() + scroller->verticalScrollBar()->sizeHint().width());
   scroller->setMinimumWidth(column->minimumSizeHint().width() + scroller->verticalScrollBar()->sizeHint().width());
-  // Its share of the width is set by stretch, between those bounds, not by the piano's
-  // natural width: a narrow window keeps room for the pattern grid.
-  scroller->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   return scroller;
 }
 
@@ -229,14 +275,32 @@ TMainPanels BuildMainPanels(QMainWindow& window) {
   auto* central = new TGradientBackground(&window);
   central->setObjectName(QStringLiteral("pnlBackground"));
   auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(kOuterMargin, kOuterMargin, kOuterMargin, kOuterMargin);
+  layout->setSpacing(kOuterMargin);
   BuildSongInfo(central, p);
   layout->addWidget(p.SongInfo);
-  auto* lower = new QHBoxLayout;
   BuildPatternPanel(central, p);
-  lower->addWidget(p.PatternPanel, 3);
-  lower->addWidget(BuildSideColumn(central, p), 2);
-  layout->addLayout(lower, 1);
+  layout->addWidget(p.PatternPanel, 1);
   window.setCentralWidget(central);
+  for (auto* box : central->findChildren<TClampingSpinBox*>()) {
+    // Queued: the message comes after the one naming the change the new value makes.
+    QObject::connect(
+        box, &TClampingSpinBox::clamped, &window,
+        [&window](const QString& message) { window.statusBar()->showMessage(message, kMessageTime); },
+        Qt::QueuedConnection);
+  }
+
+  // The piano, the oscilloscope and the engine editor sit beside the grid in a panel that
+  // can be closed, moved to the other side or floated; the window remembers where.
+  p.SideDock = new QDockWidget(QStringLiteral("Keys, Scope and Engine"), &window);
+  p.SideDock->setObjectName(QStringLiteral("dockSide"));
+  p.SideDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+  p.SideDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                          QDockWidget::DockWidgetFloatable);
+  QScrollArea* side = BuildSideColumn(p.SideDock, p);
+  side->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  p.SideDock->setWidget(side);
+  window.addDockWidget(Qt::RightDockWidgetArea, p.SideDock);
   return p;
 }
 
@@ -245,19 +309,23 @@ void FitPatternColumns(TGridView& grid, const TEngineLayout& layout) {
   const QFontMetrics headers(grid.horizontalHeader()->font());
   const int widestValue = std::max(cells.horizontalAdvance(QStringLiteral("Reset")),
                                    cells.horizontalAdvance(QStringLiteral("C#3")));
+  const int markRoom = TPatternHeader::MarkAreaWidth(*grid.horizontalHeader());
   std::vector<int> widths;
   for (const TGridColumn& column : layout.Columns) {
-    const int header = headers.horizontalAdvance(QLatin1String(column.Header));
+    const int header = headers.horizontalAdvance(QLatin1String(column.Header)) + markRoom;
     const int value = column.Field == TCellField::Chan1Aux && layout.AuxIsPhaseReset
                           ? widestValue
                           : cells.horizontalAdvance(QStringLiteral("C#3"));
-    widths.push_back(std::max({column.Width, header + kCellPadding, value + kCellPadding}));
+    widths.push_back(column.Shown ? std::max({column.Width, header + kCellPadding, value + kCellPadding}) : 0);
   }
-  // A wide grid spreads its columns (up to half as wide again) instead of leaving a gap.
+  // A wide grid spreads its columns over its whole width instead of leaving a gap.
   const int natural = std::accumulate(widths.begin(), widths.end(), 0);
-  const double spread = natural > 0 ? std::clamp(static_cast<double>(grid.viewport()->width()) / natural, 1.0, 1.5) : 1.0;
+  const int room = grid.viewport()->width();
+  const double spread = natural > 0 ? std::max(static_cast<double>(room) / natural, 1.0) : 1.0;
   for (std::size_t i = 0; i < widths.size(); ++i) {
-    grid.setColumnWidth(static_cast<int>(i), static_cast<int>(widths[i] * spread));
+    const int column = static_cast<int>(i);
+    grid.setColumnHidden(column, !layout.Columns[i].Shown);
+    if (layout.Columns[i].Shown) grid.setColumnWidth(column, static_cast<int>(widths[i] * spread));
   }
   grid.verticalHeader()->setFixedWidth(std::max(
       kRowNumberColumnWidth, headers.horizontalAdvance(QStringLiteral("000")) + kCellPadding));
@@ -270,8 +338,7 @@ void ZoomGrids(const TMainPanels& panels, int steps) {
     grid->setFont(fixed);
     grid->verticalHeader()->setFont(fixed);
   }
-  const int rowHeight = std::max(kPatternRowHeight, panels.PatternGrid->fontMetrics().height() + 4);
-  panels.PatternGrid->verticalHeader()->setDefaultSectionSize(rowHeight);
+  FitPatternRows(*panels.PatternGrid);
 }
 
 void FitLayoutGrid(TGridView& grid, bool showColumnNumbers) {

@@ -1,14 +1,15 @@
 #pragma once
 // The main window's panels: song information (title, author, loop-start strip, layout
-// grid), pattern (number, name, length, tempo, auto-increment, pattern grid), keys
-// (octave, piano), the oscilloscope and a frame for each kind of engine panel, over the
-// gradient background.
+// grid) and pattern (number, name, length, tempo, auto-increment, beat and bar, pattern
+// grid) over the gradient background; keys (octave, piano), the oscilloscope and a frame
+// for each kind of engine panel in a dock beside them.
 
 #include <vector>
 
 #include "ui/engine_panels/EnginePanel.h"
 
 class QComboBox;
+class QDockWidget;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -37,6 +38,8 @@ struct TMainPanels {
   QSpinBox* PatternLength = nullptr;
   QSpinBox* Tempo = nullptr;
   QComboBox* AutoIncrement = nullptr;
+  QSpinBox* RowsPerBeat = nullptr;
+  QSpinBox* RowsPerBar = nullptr;
   TGridView* PatternGrid = nullptr;
 
   QFrame* KeysPanel = nullptr;
@@ -46,11 +49,14 @@ struct TMainPanels {
   QFrame* ScopePanel = nullptr;
   TOscilloscope* Scope = nullptr;
 
+  // Holds the keys, the oscilloscope and the engine panels beside the pattern grid.
+  QDockWidget* SideDock = nullptr;
+
   // Hidden until the song's engine has a panel; the panels go into them.
   std::vector<TEnginePanelFrame> EnginePanelFrames;
 };
 
-// Builds the panels as the window's central widget.
+// Builds the song and pattern panels as the window's central widget, and the side dock.
 TMainPanels BuildMainPanels(QMainWindow& window);
 
 // Column widths of the pattern grid for an engine's layout: the designed widths, widened

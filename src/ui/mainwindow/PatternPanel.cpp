@@ -9,6 +9,7 @@
 #include <climits>
 #include <memory>
 
+#include "editing/BlockTranspose.h"
 #include "editing/EditHost.h"
 #include "editing/EngineLayouts.h"
 #include "editing/QtSongText.h"
@@ -43,7 +44,6 @@ TPatternPanel::TPatternPanel(TEditHost& host, const TMainPanels& panels, TPatter
   connect(p.PatternLength, &QSpinBox::valueChanged, this, &TPatternPanel::StoreLength);
   connect(p.Tempo, &QSpinBox::valueChanged, this, &TPatternPanel::StoreTempo);
   connect(p.AutoIncrement, &QComboBox::currentIndexChanged, this, [this](int step) {
-    model_.SetAutoIncrement(step);
     editor_.SetAutoIncrement(step);
     panels_.PatternGrid->setFocus();
   });
@@ -146,6 +146,20 @@ void TPatternPanel::Paste() {
   });
 }
 
+bool TPatternPanel::TransposeSelection(int shift) {
+  if (!panels_.PatternGrid->hasFocus() || !host_.Stopped()) return true;
+  const QModelIndex cursor = panels_.PatternGrid->currentIndex();
+  if (!cursor.isValid()) return true;
+  const TCellBlock block = SelectedBlock().value_or(
+      TCellBlock{cursor.row() + 1, cursor.row() + 1, cursor.column() + 1, cursor.column() + 1});
+  TBlockTransposed outcome = TBlockTransposed::NoNotes;
+  Apply(QStringLiteral("Transpose the block"), [&](TPatternData& data) {
+    outcome = TransposeBlock(data.Pattern, engine_, block, shift);
+    return TEditOutcome{outcome == TBlockTransposed::Done};
+  });
+  return outcome != TBlockTransposed::LeavesRange;
+}
+
 bool TPatternPanel::OnKey(QKeyEvent* event) {
   if (event->text() == QLatin1String(" ")) return true;  // the window's stop key, never typed
   const std::optional<TEditKey> key = noteKeys_.EditKey(*event);
@@ -199,6 +213,7 @@ void TPatternPanel::MoveCursor() {
 
 // Arriving in a cell: the next digit there starts a new value.
 void TPatternPanel::OnCursorMoved(const QModelIndex& index) {
+  model_.SetCursorRow(index.isValid() ? index.row() : -1);
   if (index.isValid() && (index.row() + 1 != editor_.Row() || index.column() + 1 != editor_.Column())) {
     editor_.SetCursor(index.row() + 1, index.column() + 1);
   }

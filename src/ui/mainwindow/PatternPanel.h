@@ -49,6 +49,10 @@ class TPatternPanel : public QObject {
   void Paste();
   // Paste before any Copy pastes the pattern as the program found it.
   void CopyWholePattern(int pattern);
+  // Transposes the notes of the selected block (or the cursor's cell) by `shift`
+  // semitones, as one step; like Cut it needs the grid's focus and the music stopped.
+  // False when a note would leave the engine's range, and then nothing changes.
+  bool TransposeSelection(int shift);
 
   // Enters the note of a piano key (or a MIDI key) at the cursor, as a click on the piano
   // does. False, leaving the song as it is, when the engine cannot play that note.

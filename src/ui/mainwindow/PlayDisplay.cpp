@@ -101,7 +101,7 @@ void TPlayDisplay::MovePlayRow(int row) {
   } else {
     model_.SetPlayRow(pattern == pattern_.Number() ? row : 0);
   }
-  status_.SetPlaying(position, pattern, row);
+  status_.SetPlaying(position, pattern, model_.headerData(row - 1, Qt::Vertical, Qt::DisplayRole).toString());
 }
 
 void TPlayDisplay::RestoreEditingCursor() {

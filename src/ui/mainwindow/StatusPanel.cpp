@@ -45,7 +45,7 @@ void TStatusPanel::SetCursor(const QString& row, const QString& column) {
 
 void TStatusPanel::SetOctave(int octave) { octave_->setText(QStringLiteral("Octave %1").arg(octave)); }
 
-void TStatusPanel::SetPlaying(int layoutPosition, int pattern, int row) {
+void TStatusPanel::SetPlaying(int layoutPosition, int pattern, const QString& row) {
   playing_ = layoutPosition >= 0
                  ? QStringLiteral("Playing position %1, pattern %2, row %3").arg(layoutPosition).arg(pattern).arg(row)
                  : QStringLiteral("Playing pattern %1, row %2").arg(pattern).arg(row);

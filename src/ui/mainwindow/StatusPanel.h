@@ -20,8 +20,9 @@ class TStatusPanel {
   // `row` as the grid shows it (decimal or hex), `column` the column's caption.
   void SetCursor(const QString& row, const QString& column);
   void SetOctave(int octave);
-  // A layout position below 0 means a single pattern is playing.
-  void SetPlaying(int layoutPosition, int pattern, int row);
+  // A layout position below 0 means a single pattern is playing; `row` as the grid
+  // numbers it.
+  void SetPlaying(int layoutPosition, int pattern, const QString& row);
   // Updates the time played; called regularly while playing.
   void UpdateElapsed();
   void SetStopped();

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <algorithm>
+#include <utility>
 
 #include "editing/EngineLayouts.h"
 #include "editing/QtSongText.h"
@@ -35,6 +36,7 @@
 #include "ui/engine_panels/EnginePanel.h"
 #include "ui/mainwindow/ChannelMutes.h"
 #include "ui/mainwindow/ImportCommands.h"
+#include "ui/mainwindow/KeyListWindow.h"
 #include "ui/mainwindow/LayoutPanel.h"
 #include "ui/mainwindow/MainDialogs.h"
 #include "ui/mainwindow/MidiKeyboard.h"
@@ -49,6 +51,7 @@
 #include "ui/widgets/LoopStartStrip.h"
 #include "ui/widgets/Oscilloscope.h"
 #include "ui/widgets/PatternGridModel.h"
+#include "ui/widgets/PatternHeader.h"
 #include "ui/widgets/SongLayoutModel.h"
 
 namespace trillix::ui {
@@ -58,12 +61,15 @@ constexpr int kRecentFilesShown = 5;
 constexpr int kDefaultAutoIncrementIndex = 1;
 constexpr int kKeyLayoutGap = 10;
 constexpr int kUndoSteps = 1000;
-// The first window: this size, or most of a smaller screen.
-const QSize kDefaultSize{1200, 800};
-constexpr double kDefaultScreenShare = 0.92;
 constexpr auto kWindowGroup = "Window";
 constexpr auto kGeometryKey = "Geometry";
+constexpr auto kDockStateKey = "Docks";
 constexpr auto kGridZoomKey = "GridZoom";
+
+constexpr int kSemitonesPerOctave = 12;
+const QString kBlockLeavesRange =
+    QStringLiteral("Transposing the block by this much would cause one or more notes to fall outside of the "
+                   "supported range, so the block was left as it was.");
 
 // Letters typed into one text box in a row are one step of the edit history.
 enum TMergeKey { kMergeTitle = 1, kMergeAuthor, kMergePatternName };
@@ -100,11 +106,13 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
 
   actions_ = BuildMainMenus(*this);
   panels_ = BuildMainPanels(*this);
+  AddPanelToggle(actions_, *panels_.SideDock);
   patternModel_ = std::make_unique<TPatternGridModel>(Song());
   layoutModel_ = std::make_unique<TSongLayoutModel>(Song());
   panels_.PatternGrid->setModel(patternModel_.get());
   panels_.LayoutGrid->setModel(layoutModel_.get());
   keyLayout_ = new TKeyLayoutWnd(this);
+  keyList_ = new TKeyListWindow(this);
   enginePanels_ = std::make_unique<TEnginePanels>(panels_.EnginePanelFrames,
                                                   TEnginePanelServices{*this, *preview_, Sound()});
   status_ = std::make_unique<TStatusPanel>(*statusBar(), [this] { return playback_->ElapsedSeconds(); });
@@ -116,8 +124,10 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   layout_ = std::make_unique<TLayoutPanel>(*this, panels_, *layoutModel_, *pattern_, *settings_, this);
   playDisplay_ = std::make_unique<TPlayDisplay>(*this, panels_, *patternModel_, *playback_, *status_, *pattern_,
                                                 *layout_, this);
-  channelMutes_ = std::make_unique<TChannelMutes>(actions_, *panels_.PatternGrid, *patternModel_, *playback_,
-                                                  *pattern_, this);
+  // The pattern grid's captions are a TPatternHeader (MainPanels), with room for marks.
+  channelMutes_ = std::make_unique<TChannelMutes>(
+      actions_, *static_cast<TPatternHeader*>(panels_.PatternGrid->horizontalHeader()), *patternModel_, *playback_,
+      *pattern_, this);
   midiKeyboard_ = std::make_unique<TMidiKeyboard>(*pattern_, *statusBar(), this);
   actions_.FollowPlay->setChecked(settings_->FollowPlay());
   playDisplay_->SetFollow(settings_->FollowPlay());
@@ -127,6 +137,11 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
     settings_->Save();
   });
   ConnectTextBoxes();
+  ConnectRowMarks();
+  connect(panels_.PatternGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& cell) {
+            if (cell.isValid()) enginePanels_->FollowCursor(PatternNumber(), cell.row() + 1);
+          });
   ConnectMainDialogs(*this);
   ConnectImportCommands(*this);
   setWindowTitle(session_->WindowTitle());
@@ -138,10 +153,12 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   stored->beginGroup(QLatin1String(kWindowGroup));
   gridZoom_ = std::clamp(stored->value(QLatin1String(kGridZoomKey)).toInt(), kMinGridZoom, kMaxGridZoom);
   ZoomGrids(gridZoom_);
+  // The first start fills the screen; afterwards the window opens as it was left.
   if (!restoreGeometry(stored->value(QLatin1String(kGeometryKey)).toByteArray())) {
-    const QSize room = screen()->availableGeometry().size() * kDefaultScreenShare;
-    resize(kDefaultSize.boundedTo(room));
+    setGeometry(screen()->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
   }
+  restoreState(stored->value(QLatin1String(kDockStateKey)).toByteArray());
   qApp->installEventFilter(this);
 }
 
@@ -186,6 +203,11 @@ void TSTMainWnd::ConnectActions() {
   }
   connect(actions_.EngineList, &QComboBox::activated, this, &TSTMainWnd::SelectEngine);
   connect(actions_.KeyLayout, &QAction::triggered, this, &TSTMainWnd::ShowKeyLayout);
+  connect(actions_.KeyList, &QAction::triggered, this, [this] {
+    keyList_->show();
+    keyList_->raise();
+    keyList_->activateWindow();
+  });
   connect(actions_.ZoomIn, &QAction::triggered, this, [this] { ZoomGridsBy(1); });
   connect(actions_.ZoomOut, &QAction::triggered, this, [this] { ZoomGridsBy(-1); });
   connect(actions_.ZoomReset, &QAction::triggered, this, [this] { ZoomGridsBy(-gridZoom_); });
@@ -211,6 +233,15 @@ void TSTMainWnd::ConnectEditing() {
   connect(actions_.EditPaste, &QAction::triggered, this, [this] {
     if (!DoneInTextBox(&QLineEdit::paste)) pattern_->Paste();
   });
+  const std::pair<QAction*, int> transpositions[] = {{actions_.BlockSemitoneUp, 1},
+                                                     {actions_.BlockSemitoneDown, -1},
+                                                     {actions_.BlockOctaveUp, kSemitonesPerOctave},
+                                                     {actions_.BlockOctaveDown, -kSemitonesPerOctave}};
+  for (const auto& [action, shift] : transpositions) {
+    connect(action, &QAction::triggered, this, [this, shift] {
+      if (!pattern_->TransposeSelection(shift)) prompts_->Warn(kBlockLeavesRange);
+    });
+  }
   // The step names go into the menu ("Undo Paste").
   connect(&history, &QUndoStack::undoTextChanged, this, [this](const QString& step) {
     actions_.EditUndo->setText(step.isEmpty() ? QStringLiteral("&Undo") : QStringLiteral("&Undo %1").arg(step));
@@ -235,6 +266,32 @@ void TSTMainWnd::ConnectTextBoxes() {
     RecordSongChange(QStringLiteral("Change the author"),
                      [&](TSTSong& song) { song.Author = ToCp1252(text); }, kMergeAuthor);
   });
+}
+
+void TSTMainWnd::ConnectRowMarks() {
+  for (QSpinBox* box : {panels_.RowsPerBeat, panels_.RowsPerBar}) {
+    connect(box, &QSpinBox::valueChanged, this, [this] {
+      SaveRowMarks(session_->FileName(), ShownRowMarks());
+      ShowRowMarks(ShownRowMarks());
+      panels_.PatternGrid->setFocus();
+    });
+  }
+  // A song saved under a new name keeps its marks there.
+  connect(session_.get(), &TSongSession::saved, this,
+          [this] { SaveRowMarks(session_->FileName(), ShownRowMarks()); });
+  ShowRowMarks(LoadRowMarks(session_->FileName()));
+}
+
+TRowMarks TSTMainWnd::ShownRowMarks() const {
+  return {panels_.RowsPerBeat->value(), panels_.RowsPerBar->value()};
+}
+
+void TSTMainWnd::ShowRowMarks(const TRowMarks& marks) {
+  const QSignalBlocker quietBeat(panels_.RowsPerBeat);
+  const QSignalBlocker quietBar(panels_.RowsPerBar);
+  panels_.RowsPerBeat->setValue(marks.RowsPerBeat);
+  panels_.RowsPerBar->setValue(marks.RowsPerBar);
+  patternModel_->SetRowMarks(marks.RowsPerBeat, marks.RowsPerBar);
 }
 
 void TSTMainWnd::setVisible(bool visible) {
@@ -286,7 +343,9 @@ void TSTMainWnd::closeEvent(QCloseEvent* event) {
   auto stored = OpenSettings();
   stored->beginGroup(QLatin1String(kWindowGroup));
   stored->setValue(QLatin1String(kGeometryKey), saveGeometry());
+  stored->setValue(QLatin1String(kDockStateKey), saveState());
   keyLayout_->close();
+  keyList_->close();
   recovery_->Discard();  // the changes were saved or deliberately discarded
   event->accept();
 }
@@ -324,6 +383,7 @@ bool TSTMainWnd::eventFilter(QObject* watched, QEvent* event) {
 
 void TSTMainWnd::OnSongReplaced(TSongReplaced reason) {
   recovery_->Discard();  // the song it kept was saved or deliberately discarded
+  ShowRowMarks(LoadRowMarks(session_->FileName()));
   SetPatternNumber(0);
   RefreshLayout();
   SelectEngine(Song().EngineIndex());
@@ -450,6 +510,7 @@ void TSTMainWnd::ApplyOptions() {
                                                               : TNotePreview::WholeRow);
   midiKeyboard_->Connect(settings_->MidiInput());
   ApplyTheme(*qApp, ThemeChoiceFromSetting(settings_->Theme()));
+  PaintToolIcons(actions_);
   patternModel_->SetRowNumbersHex(settings_->PatternRowHex());
   RefreshLayout();
   pattern_->ShowCursorInStatus();

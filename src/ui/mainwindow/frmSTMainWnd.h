@@ -17,6 +17,7 @@
 #include "ui/dialogs/UserPrompts.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MainPanels.h"
+#include "ui/mainwindow/RowMarks.h"
 #include "ui/mainwindow/SoundOutput.h"
 
 namespace trillix {
@@ -31,6 +32,7 @@ namespace trillix::ui {
 class TChannelMutes;
 class TEnginePanels;
 class TKeyLayoutWnd;
+class TKeyListWindow;
 class TLayoutPanel;
 class TMRUList;
 class TMidiKeyboard;
@@ -150,6 +152,9 @@ class TSTMainWnd : public QMainWindow, public TEditHost {
   void ConnectActions();
   void ConnectEditing();
   void ConnectTextBoxes();
+  void ConnectRowMarks();
+  TRowMarks ShownRowMarks() const;
+  void ShowRowMarks(const TRowMarks& marks);
   void FirstShow();
   void OnSongReplaced(TSongReplaced reason);
   void ShowEngine(int engine);
@@ -192,6 +197,7 @@ class TSTMainWnd : public QMainWindow, public TEditHost {
   std::unique_ptr<TChannelMutes> channelMutes_;
   std::unique_ptr<TMidiKeyboard> midiKeyboard_;
   TKeyLayoutWnd* keyLayout_ = nullptr;
+  TKeyListWindow* keyList_ = nullptr;
   QStringList arguments_;
 
   int engine_ = 0;

@@ -44,9 +44,21 @@ void TPatternGridModel::SetEngine(int engine) {
   Refill();
 }
 
-void TPatternGridModel::SetAutoIncrement(int step) {
-  autoIncrement_ = step;
+void TPatternGridModel::SetRowMarks(int rowsPerBeat, int rowsPerBar) {
+  rowsPerBeat_ = std::max(rowsPerBeat, 1);
+  rowsPerBar_ = std::max(rowsPerBar, 1);
   Refill();
+}
+
+void TPatternGridModel::SetCursorRow(int row) {
+  if (row == cursorRow_) return;
+  const int before = cursorRow_;
+  cursorRow_ = row;
+  for (int changed : {before, row}) {
+    if (changed >= 0 && changed < rows_ && columns_ > 0) {
+      emit dataChanged(index(changed, 0), index(changed, columns_ - 1), {Qt::BackgroundRole});
+    }
+  }
 }
 
 void TPatternGridModel::SetRowNumbersHex(bool hex) {
@@ -112,12 +124,6 @@ QString TPatternGridModel::CellText(int row, const TGridColumn& column) const {
   return {};
 }
 
-void TPatternGridModel::SetChannelMarks(const ChannelSet& muted, const ChannelSet& soloed) {
-  muted_ = muted;
-  soloed_ = soloed;
-  if (columns_ > 0) emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
-}
-
 void TPatternGridModel::SetPlayRow(int row) {
   if (row == playRow_) return;
   const int before = playRow_;
@@ -129,9 +135,12 @@ void TPatternGridModel::SetPlayRow(int row) {
   }
 }
 
-// With an auto-increment of 2 or more, every A-th row (as numbered on screen) stands out.
-bool TPatternGridModel::Highlighted(int row) const {
-  return autoIncrement_ >= 2 && row % autoIncrement_ == 1;
+QColor TPatternGridModel::RowShade(int gridRow) const {
+  if (gridRow + 1 == playRow_) return kPlayRowColour;
+  if (gridRow == cursorRow_) return kCursorRowColour;
+  if (gridRow % rowsPerBar_ == 0) return kBarRowColour;
+  if (gridRow % rowsPerBeat_ == 0) return kBeatRowColour;
+  return kGridBackgroundColour;
 }
 
 QVariant TPatternGridModel::data(const QModelIndex& index, int role) const {
@@ -141,8 +150,7 @@ QVariant TPatternGridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return CellText(row, Layout().Columns[static_cast<std::size_t>(index.column())]);
     case Qt::BackgroundRole:
-      if (row == playRow_) return QBrush(kPlayRowColour);
-      return QBrush(Highlighted(row) ? kHighlightRowColour : kGridBackgroundColour);
+      return QBrush(RowShade(index.row()));
     case Qt::ForegroundRole:
       return QBrush(kGridTextColour);
     default:
@@ -162,18 +170,14 @@ QString DrumColumnHint(int engine) {
 QVariant TPatternGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && section >= 0 && section < columnCount() &&
       Layout().Columns[static_cast<std::size_t>(section)].Field == TCellField::Drum &&
-      QLatin1String(Layout().Columns[static_cast<std::size_t>(section)].Header) != QLatin1String("N/A")) {
+      Layout().Columns[static_cast<std::size_t>(section)].Shown) {
     return DrumColumnHint(engine_);
   }
-  if (orientation == Qt::Horizontal && section >= 0 && section < columnCount() &&
-      (role == Qt::DisplayRole || role == Qt::ToolTipRole)) {
-    const SongChannel channel = ChannelOf(Layout().Columns[static_cast<std::size_t>(section)].Field);
-    const QString mark = muted_.Has(channel) ? QStringLiteral(" M") : soloed_.Has(channel) ? QStringLiteral(" S") : QString();
-    if (role == Qt::ToolTipRole) return QStringLiteral("Click to mute or unmute the channel, Ctrl+click to solo it or end its solo");
-    return QString::fromLatin1(Layout().Columns[static_cast<std::size_t>(section)].Header) + mark;
-  }
   if (role != Qt::DisplayRole) return {};
-  if (orientation == Qt::Horizontal) return {};
+  if (orientation == Qt::Horizontal) {
+    if (section < 0 || section >= columnCount()) return {};
+    return QString::fromLatin1(Layout().Columns[static_cast<std::size_t>(section)].Header);
+  }
   // Grid row r shows r - 1.
   if (rowNumbersHex_) return QStringLiteral("%1").arg(section, 2, 16, QLatin1Char('0')).toUpper();
   return QString::number(section);

@@ -1,8 +1,11 @@
 #pragma once
 // The pattern grid's contents: one row per pattern row, one column per data column of
-// the selected engine's layout; the vertical header holds the row numbers.
+// the selected engine's layout; the vertical header holds the row numbers. Rows are
+// shaded in three levels: every beat, more strongly every bar, and most strongly the
+// cursor's row.
 
 #include <QAbstractTableModel>
+#include <QColor>
 
 #include "editing/EngineLayouts.h"
 
@@ -21,15 +24,15 @@ class TPatternGridModel : public QAbstractTableModel {
   // Each setter refills the grid.
   void SetPattern(int pattern);
   void SetEngine(int engine);
-  void SetAutoIncrement(int step);
   void SetRowNumbersHex(bool hex);
+  // Rows per beat and per bar (each at least 1); row 0 starts a bar.
+  void SetRowMarks(int rowsPerBeat, int rowsPerBar);
+  // The cursor's grid row (0-based), or -1; only the two rows concerned are redrawn.
+  void SetCursorRow(int row);
   // The row (1-based) painted as the one being played, or 0 for none: how the grid shows
   // the music while the cursor is left to the musician.
   void SetPlayRow(int row);
   int PlayRow() const { return playRow_; }
-  // The channel headers' marks: " M" after a muted channel's captions, " S" after a
-  // soloed one's; the captions' tooltip says what a click does.
-  void SetChannelMarks(const ChannelSet& muted, const ChannelSet& soloed);
   // The song's cells changed (edits, load, undo): refill. Rows and columns are added or
   // removed rather than reset, so the grid keeps its cursor where it still exists.
   void Refill();
@@ -46,17 +49,17 @@ class TPatternGridModel : public QAbstractTableModel {
   QString CellText(int row, const TGridColumn& column) const;
 
  private:
-  bool Highlighted(int row) const;
+  QColor RowShade(int gridRow) const;
   void ResizeTo(int rows, int columns);
 
   const TSTSong& song_;
   int pattern_ = 0;
   int engine_ = 0;
-  int autoIncrement_ = 1;
+  int rowsPerBeat_ = 4;
+  int rowsPerBar_ = 16;
+  int cursorRow_ = -1;
   bool rowNumbersHex_ = false;
   int playRow_ = 0;
-  ChannelSet muted_;
-  ChannelSet soloed_;
   int rows_ = 0;
   int columns_ = 0;
 };

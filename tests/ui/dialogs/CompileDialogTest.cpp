@@ -274,7 +274,10 @@ class CompileDialogTest : public QObject {
     QCOMPARE(t.Dialog.result(), int(QDialog::Accepted));
     QVERIFY(!t.Dialog.isVisible());
     QCOMPARE(t.Prompts.Informations.size(), 1);
-    QVERIFY(t.Prompts.Informations[0].startsWith("Song compilation complete.\r\n\r\nPlayer + song data: "));
+    // A listing's size is that of its text, not of a program.
+    const QString counted = name.endsWith(".asm") ? QStringLiteral("Listing text") : QStringLiteral("Player + song data");
+    QVERIFY2(t.Prompts.Informations[0].startsWith("Song compilation complete.\r\n\r\n" + counted + ": "),
+             qPrintable(t.Prompts.Informations[0]));
 
     std::vector<std::string> args{"compile", songFile.toStdString(), "-o", fromCli.toStdString(),
                                   "--address", "50000", "--border", "2", "--transpose", "3", "--exit"};
@@ -286,7 +289,7 @@ class CompileDialogTest : public QObject {
     QVERIFY(!written.isEmpty());
     QCOMPARE(written, ReadAll(fromCli));
     // The size reported is the one the command line reports.
-    QVERIFY(QString::fromStdString(out.str()).contains(t.Prompts.Informations[0].section("data: ", 1)));
+    QVERIFY(QString::fromStdString(out.str()).contains(t.Prompts.Informations[0].section("\r\n\r\n", 1)));
   }
 
   // The output is proposed beside the song file, named after it, with the kind's extension;

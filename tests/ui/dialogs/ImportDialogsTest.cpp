@@ -117,6 +117,29 @@ class ImportDialogsTest : public QObject {
     QCOMPARE(w.Window->Song().Engine, std::string("SFX"));
   }
 
+  // The dialog shows the title and author exactly as the imported song will have them,
+  // whether the module is written in UTF-8 or in Windows-1252.
+  void vortexDialogShowsTheNamesAsImported_data() {
+    QTest::addColumn<QByteArray>("author");
+    QTest::newRow("UTF-8") << QByteArray("Tester \xC3\x9Cnicode");
+    QTest::newRow("Windows-1252") << QByteArray("Tester \xDCnicode");
+  }
+
+  void vortexDialogShowsTheNamesAsImported() {
+    QFETCH(QByteArray, author);
+    TWindowHarness w(*std::make_unique<TSTSong>());
+    QByteArray module = kModule;
+    module.replace("Author=Ann", "Author=" + author);
+    w.Prompts->FilesToOpen.push_back(WriteFile(FilePath("names.txt"), module));
+    QString shownAuthor;
+    QVERIFY(w.WithDialog<QDialog>("mnuImportVTII", [&](QDialog& dialog) {
+      shownAuthor = dialog.findChild<QLabel*>("lblSongAuthor")->text();
+      Click(dialog, "cmdOK");
+    }));
+    QCOMPARE(shownAuthor, QString::fromUtf8("Tester Ünicode"));
+    QCOMPARE(w.Window->Song().Author, std::string("Tester \xDCnicode"));
+  }
+
   void failedOrCancelledImportsLeaveTheSongAlone() {
     TWindowHarness w(*std::make_unique<TSTSong>());
     MakeOwnSong(w);

@@ -36,6 +36,12 @@ void FillPattern(TSTSong& song, int pattern, int length) {
   for (int row = 1; row <= length; ++row) p.Chan1[row] = static_cast<std::uint8_t>(row % 40);
 }
 
+// Every line of a shown warning is inside the dialog: none is cut off.
+bool WholeWarningShown(const QLabel& warning) {
+  return warning.isVisible() && warning.height() >= warning.heightForWidth(warning.width()) &&
+         warning.geometry().bottom() <= warning.parentWidget()->rect().bottom();
+}
+
 }  // namespace
 
 class TransformDialogsTest : public QObject {
@@ -95,7 +101,7 @@ class TransformDialogsTest : public QObject {
       shift->setCurrentIndex(24);
       QVERIFY(!warning->isVisible());  // pattern 0 stays in range
       Child<QSpinBox>(d, "udnPatternNum")->setValue(1);
-      QVERIFY(warning->isVisible());
+      QTRY_VERIFY(WholeWarningShown(*warning));
       shift->setCurrentIndex(13);
       QVERIFY(!warning->isVisible());
       shift->setCurrentIndex(24);
@@ -122,7 +128,7 @@ class TransformDialogsTest : public QObject {
       Child<QComboBox>(d, "cboTranspose")->setCurrentIndex(14);
       QVERIFY(!warning->isVisible());
       Child<QComboBox>(d, "cboTranspose")->setCurrentIndex(15);
-      QVERIFY(warning->isVisible());
+      QTRY_VERIFY(WholeWarningShown(*warning));
       QCOMPARE(warning->text(), QStringLiteral("Transposing the song by this much will cause one or more notes to "
                                                "fall outside of the supported range. These notes will be replaced "
                                                "by rests."));
@@ -185,7 +191,7 @@ class TransformDialogsTest : public QObject {
       adjust->setCurrentText(QStringLiteral("+2"));
       QVERIFY(!Child<QLabel>(d, "lblRangeErrorMsg")->isVisible());
       adjust->setCurrentText(QStringLiteral("+5"));
-      QVERIFY(Child<QLabel>(d, "lblRangeErrorMsg")->isVisible());
+      QTRY_VERIFY(WholeWarningShown(*Child<QLabel>(d, "lblRangeErrorMsg")));
       d.accept();
     }));
     QCOMPARE(h.Pattern(0).Tempo, 19);

@@ -22,6 +22,7 @@
 #include "ui/mainwindow/SongSession.h"
 #include "song/STSong.h"
 #include "ui/widgets/GridView.h"
+#include "ui/widgets/PatternHeader.h"
 #include "ui/widgets/LoopStartStrip.h"
 #include "ui/widgets/PianoWidget.h"
 #include "ui/mainwindow/NoteKeyInput.h"
@@ -412,31 +413,32 @@ class EditingWindowTest : public QObject {
     w.Trigger("mnuPlayStop");
   }
 
-  // A channel caption's click mutes, Ctrl+click solos; the marks and the Play menu agree,
-  // and the song (its history, its modified flag) never hears of it.
+  // A click on a caption's mark mutes, Ctrl+click solos; the marks and the Play menu
+  // agree, and the song (its history, its modified flag) never hears of it.
   void channelCaptionsMuteAndSolo() {
     auto w = OpenWindow();
     w.Window->SelectEngine(kEngineTMB);
     w.Window->SetModified(false);
     const int steps = w.Window->Session().History().count();
-    QHeaderView* captions = w.Grid()->horizontalHeader();
-    const auto caption = [&](int column) { return w.Grid()->model()->headerData(column, Qt::Horizontal).toString(); };
-    const QString first = caption(0);
+    auto* captions = static_cast<TPatternHeader*>(w.Grid()->horizontalHeader());
     const auto click = [&](int column, Qt::KeyboardModifiers modifiers) {
-      QTest::mouseClick(captions->viewport(), Qt::LeftButton, modifiers,
-                        QPoint(captions->sectionViewportPosition(column) + 4, captions->height() / 2));
+      QTest::mouseClick(captions->viewport(), Qt::LeftButton, modifiers, captions->MarkArea(column).center());
     };
+    const auto mark = [&](int column) { return captions->viewport()->grab(captions->MarkArea(column)).toImage(); };
+    const QImage plain = mark(0);
     click(0, {});
-    QCOMPARE(caption(0), first + " M");
     QVERIFY(w.Action("mnuMuteTone1")->isChecked());
+    const QImage muted = mark(0);
+    QVERIFY(muted != plain);
     click(0, {});
-    QCOMPARE(caption(0), first);
+    QVERIFY(!w.Action("mnuMuteTone1")->isChecked());
+    QCOMPARE(mark(0), plain);
     click(0, Qt::ControlModifier);
-    QCOMPARE(caption(0), first + " S");
     QVERIFY(w.Action("mnuSoloTone1")->isChecked());
+    QVERIFY(mark(0) != plain && mark(0) != muted);
     w.Trigger("mnuSoloTone1");
     w.Trigger("mnuMuteDrums");
-    QCOMPARE(caption(0), first);
+    QCOMPARE(mark(0), plain);
     QVERIFY(w.Window->Playback().Silenced() == (ChannelSet{false, false, true}));
     QVERIFY(!w.Window->Modified());
     QCOMPARE(w.Window->Session().History().count(), steps);

@@ -58,7 +58,7 @@ struct TWindowUnderTest : test::TWindowHarness {
     const auto* grid = Find<TGridView>("grdPattern");
     QStringList headers;
     for (int c = 0; c < grid->model()->columnCount(); ++c) {
-      headers << grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+      if (!grid->isColumnHidden(c)) headers << grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     }
     return headers;
   }
@@ -379,13 +379,14 @@ class MainWindowTest : public QObject {
     QTest::addColumn<int>("engine");
     QTest::addColumn<QString>("headers");
     QTest::addColumn<QString>("editor");
-    QTest::newRow("Special FX") << 0 << "Chan 1|Sustain|Chan 2|Sustain|Drum" << "";
-    QTest::newRow("The Music Box") << 1 << "Chan 1|N/A|Chan 2|N/A|N/A" << "";
-    QTest::newRow("The Music Studio") << 2 << "Chan 1|N/A|Chan 2|N/A|Drum" << "";
-    QTest::newRow("Phaser1 digital") << 3 << "Chan 1|Phase|Chan 2|Instr.|Drum" << "pnlPhaser1Ed";
-    QTest::newRow("Phaser1 synth") << 4 << "Chan 1|Phase|Chan 2|Instr.|Drum" << "pnlPhaser1Ed";
+    // Only the columns the engine uses are shown.
+    QTest::newRow("Special FX") << 0 << "Tone 1|Sustain|Tone 2|Sustain|Drums" << "";
+    QTest::newRow("The Music Box") << 1 << "Tone 1|Tone 2" << "";
+    QTest::newRow("The Music Studio") << 2 << "Tone 1|Tone 2|Drums" << "";
+    QTest::newRow("Phaser1 digital") << 3 << "Tone 1|Phase|Tone 2|Instrument|Drums" << "pnlPhaser1Ed";
+    QTest::newRow("Phaser1 synth") << 4 << "Tone 1|Phase|Tone 2|Instrument|Drums" << "pnlPhaser1Ed";
     QTest::newRow("Savage") << 5
-                            << "Chan 1|Glis|Skw|Xor|Orn|FX|Chan 2|Glis|Skw|Xor|Orn|FX|Drum"
+                            << "Tone 1|Glide|Skew|Skew XOR|Ornament|Phase|Tone 2|Glide|Skew|Skew XOR|Ornament|Phase|Drums"
                             << "pnlSavageOrnEditor";
   }
 
@@ -413,6 +414,7 @@ class MainWindowTest : public QObject {
     const auto* grid = w.Find<TGridView>("grdPattern");
     for (int c = 0; c < grid->model()->columnCount(); ++c) {
       const QString header = grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+      if (grid->isColumnHidden(c)) continue;
       QVERIFY(grid->columnWidth(c) >= grid->horizontalHeader()->fontMetrics().horizontalAdvance(header));
     }
   }
@@ -577,7 +579,9 @@ class MainWindowTest : public QObject {
 
   void keyboardLayoutWindow() {
     auto w = OpenWindow();
-    w.Window->move(-300, 0);  // room for the window right of the keys panel and below it
+    // Room for the window right of the keys panel and below it.
+    w.Window->showNormal();
+    w.Window->setGeometry(-300, 0, 900, 500);
     w.Trigger("mnuKeyLayout");
     TKeyLayoutWnd& keys = w.Window->KeyLayoutWindow();
     QVERIFY(keys.isVisible());
@@ -596,12 +600,13 @@ class MainWindowTest : public QObject {
     QVERIFY(!keys.isVisible());
   }
 
-  // Below the Savage ornament editor of a window that fills a small screen there is no
-  // room: the window moves up and left until all of it is on the screen.
+  // Below the Savage ornament editor of a window in the lower half of the screen there is
+  // no room: the window moves up and left until all of it is on the screen.
   void keyboardLayoutWindowStaysOnTheScreen() {
     auto w = OpenWindow();
     const QRect screen = w.Window->screen()->availableGeometry();
-    w.Window->setGeometry(screen);
+    w.Window->showNormal();
+    w.Window->setGeometry(screen.adjusted(0, screen.height() / 2, 0, 0));  // the lower half
     w.Window->SelectEngine(kEngineSVG);
     const auto* editor = w.Find<QFrame>("pnlSavageOrnEditor");
     TKeyLayoutWnd& keys = w.Window->KeyLayoutWindow();
@@ -834,7 +839,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.Find<QLabel>("lblStatusEngine")->text(), QString("The Music Box"));
     auto* grid = w.Find<TGridView>("grdPattern");
     grid->setCurrentIndex(grid->model()->index(4, 2));
-    QCOMPARE(w.Find<QLabel>("lblStatusCursor")->text(), QString("Row 4, Chan 2"));
+    QCOMPARE(w.Find<QLabel>("lblStatusCursor")->text(), QString("Row 4, Tone 2"));
     w.Find<QSpinBox>("udnOctave")->setValue(2);
     QCOMPARE(w.Find<QLabel>("lblStatusOctave")->text(), QString("Octave 2"));
     QCOMPARE(w.Find<QLabel>("lblStatusPlay")->text(), QString("Stopped"));
@@ -920,8 +925,7 @@ class MainWindowTest : public QObject {
     };
     w.Window->SelectEngine(kEngineMSD);
     QVERIFY(drumHint(4).contains("1 to 13"));
-    QVERIFY(!drumHint(0).contains("1 to"));
-    QVERIFY(drumHint(0).contains("mute"));  // a note column's caption says what a click does
+    QVERIFY(drumHint(0).isEmpty());
     w.Window->SelectEngine(kEngineSVG);
     QVERIFY(drumHint(12).contains("1 to 5"));
   }

@@ -1,7 +1,8 @@
 // What the pattern panel and the piano show: cell texts per engine, row numbers, the
-// auto-increment highlighting, piano keys and note markers, and Windows-1252 text.
+// beat and bar shading, piano keys and note markers, and Windows-1252 text.
 #include <QAbstractItemModelTester>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 #include "song/STSong.h"
@@ -90,7 +91,7 @@ class PatternDisplayTest : public QObject {
     model.SetEngine(kEngineSVG);
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.columnCount(), 13);
-    QCOMPARE(model.headerData(12, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Drum"));
+    QCOMPARE(model.headerData(12, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Drums"));
   }
 
   void rowNumbers() {
@@ -104,21 +105,62 @@ class PatternDisplayTest : public QObject {
     QCOMPARE(model.headerData(125, Qt::Vertical, Qt::DisplayRole).toString(), QString("7D"));
   }
 
-  void autoIncrementHighlightsEveryNthRow() {
+  // Beats and bars are shaded in two levels whatever the auto-increment; the cursor's row
+  // outshines both.
+  void beatAndBarRowsAreShaded_data() {
+    QTest::addColumn<int>("beat");
+    QTest::addColumn<int>("bar");
+    QTest::addColumn<QList<int>>("bars");
+    QTest::addColumn<QList<int>>("beats");
+    QTest::newRow("defaults") << 4 << 16 << QList<int>{0, 16} << QList<int>{4, 8, 12, 20};
+    QTest::newRow("waltz") << 3 << 12 << QList<int>{0, 12} << QList<int>{3, 6, 9, 15, 18, 21};
+    QTest::newRow("every row a beat") << 1 << 8 << QList<int>{0, 8, 16}
+                                      << QList<int>{1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23};
+  }
+
+  void beatAndBarRowsAreShaded() {
+    QFETCH(int, beat);
+    QFETCH(int, bar);
+    QFETCH(QList<int>, bars);
+    QFETCH(QList<int>, beats);
     auto song = std::make_unique<TSTSong>();
+    song->Patterns[0].Length = 24;
     TPatternGridModel model(*song);
-    const auto highlighted = [&model] {
+    model.SetRowMarks(beat, bar);
+    const auto rowsShaded = [&model](const QColor& colour) {
       QList<int> rows;
       for (int r = 0; r < model.rowCount(); ++r) {
-        const auto brush = model.data(model.index(r, 2), Qt::BackgroundRole).value<QBrush>();
-        if (brush.color() == kHighlightRowColour) rows << r;
+        if (model.data(model.index(r, 2), Qt::BackgroundRole).value<QBrush>().color() == colour) rows << r;
       }
       return rows;
     };
-    model.SetAutoIncrement(4);
-    QCOMPARE(highlighted(), (QList<int>{0, 4, 8, 12}));  // as numbered on screen
-    model.SetAutoIncrement(1);
-    QVERIFY(highlighted().isEmpty());
+    QCOMPARE(rowsShaded(kBarRowColour), bars);
+    QCOMPARE(rowsShaded(kBeatRowColour), beats);
+    model.SetCursorRow(beats[0]);
+    QCOMPARE(rowsShaded(kCursorRowColour), QList<int>{beats[0]});
+    QVERIFY(!rowsShaded(kBeatRowColour).contains(beats[0]));
+  }
+
+  // WCAG contrast against a plain row: both marks plainly visible, the bar above the
+  // beat, the play row and the cursor's row above both; the notes stay readable.
+  void rowShadesStandApart() {
+    const auto contrast = [](const QColor& a, const QColor& b) {
+      const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+      };
+      const double la = luminance(a), lb = luminance(b);
+      return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    const double beat = contrast(kBeatRowColour, kGridBackgroundColour);
+    const double bar = contrast(kBarRowColour, kGridBackgroundColour);
+    QVERIFY2(beat >= 1.5, qPrintable(QString::number(beat)));
+    QVERIFY(bar > beat + 0.4);
+    QVERIFY(contrast(kCursorRowColour, kGridBackgroundColour) > bar);
+    QVERIFY(contrast(kPlayRowColour, kGridBackgroundColour) > bar);
+    for (const QColor& shade : {kGridBackgroundColour, kBeatRowColour, kBarRowColour, kCursorRowColour}) {
+      QVERIFY(contrast(kGridTextColour, shade) >= 3.0);
+    }
   }
 
   void layoutCells() {
