@@ -5,6 +5,13 @@
 //   unless set) until the device has taken the first non-silent sample: what a user
 //   waits for, the device period included. One key press per repetition, so the median
 //   and max rows are per key press.
+// - StartAtRow: from asking for a pattern to play from a row (Shift+F4) to its first
+//   samples handed to the output: the player runs silently up to the row first. Row 0
+//   is F4; row 125 is the last row of a 126-row pattern at tempo 1, the longest run.
+// - SwitchToEditedSong: what a player thread does when the song is edited while it
+//   plays: a fresh emulator with the edited song, run silently up to the row where the
+//   music is. It must stay well under the output's lead (80 ms) for the music to go on
+//   without a gap.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +25,10 @@
 
 #include "RecordingAudio.h"
 #include "audio/AudioDevice.h"
+#include "engines/EngineRegistry.h"
+#include "machine/Machine48K.h"
+#include "playback/PlayFromRow.h"
+#include "playback/PlayerThread.h"
 #include "playback/RowPreview.h"
 #include "song/STSong.h"
 #include "editing/NoteKeys.h"
@@ -154,6 +165,72 @@ void KeyToSound(benchmark::State& state, int engine) {
     state.SetIterationTime(std::chrono::duration<double>(heard - *pressed).count());
   }
 }
+
+// One 126-row pattern at tempo 1 with a note on every fourth row.
+std::unique_ptr<TSTSong> LongestPatternSong(int engine) {
+  auto song = std::make_unique<TSTSong>();
+  song->SetEngine(SongEngineAt(engine).Id);
+  TPattern& pattern = song->Patterns[0];
+  pattern.Length = kMaxPatternLength;
+  pattern.Tempo = 1;
+  for (int row = 1; row <= pattern.Length; row += 4) pattern.Chan1[row] = static_cast<std::uint8_t>(20 + row % 12);
+  song->SetLayoutEntry(0, 0);
+  song->LayoutLength = 1;
+  return song;
+}
+
+PlayerSettings PatternFromRow(const TSTSong& song, int row) {
+  PlayerSettings settings;
+  settings.engineIndex = song.EngineIndex();
+  settings.song = &song;
+  settings.patternMode = true;
+  settings.startRow = row;
+  settings.timing = MachineTiming::Spectrum48K;
+  return settings;
+}
+
+void StartAtRow(benchmark::State& state, int engine) {
+  const auto song = LongestPatternSong(engine);
+  const int row = static_cast<int>(state.range(0));
+  TRecordingAudio audio;
+  for (auto _ : state) {
+    audio.Reset();
+    const auto asked = TClock::now();
+    TPlayerThread player(audio, PatternFromRow(*song, row), {});
+    player.Start();
+    std::optional<TClock::time_point> first;
+    while (!(first = audio.FirstQueued())) std::this_thread::yield();
+    state.SetIterationTime(std::chrono::duration<double>(*first - asked).count());
+  }
+}
+
+void SwitchToEditedSong(benchmark::State& state, int engine) {
+  const auto song = LongestPatternSong(engine);
+  const int row = static_cast<int>(state.range(0));
+  const int ticks = TicksToRow(engine, song->Patterns[0], row);
+  for (auto _ : state) {
+    const auto emu = LoadPlayerStart(PatternFromRow(*song, 0));
+    if (!RunSilentlyToTick(*emu, ticks)) {
+      state.SkipWithError("the player did not reach the row");
+      break;
+    }
+  }
+}
+
+#define FROM_ROW(bench, name, engine) \
+  BENCHMARK_CAPTURE(bench, name, engine)->Arg(0)->Arg(63)->Arg(125)->Unit(benchmark::kMillisecond)
+FROM_ROW(StartAtRow, SpecialFx, kEngineSFX)->UseManualTime();
+FROM_ROW(StartAtRow, MusicBox, kEngineTMB)->UseManualTime();
+FROM_ROW(StartAtRow, MusicStudio, kEngineMSD)->UseManualTime();
+FROM_ROW(StartAtRow, Phaser1Digital, kEngineP1D)->UseManualTime();
+FROM_ROW(StartAtRow, Phaser1Synth, kEngineP1S)->UseManualTime();
+FROM_ROW(StartAtRow, Savage, kEngineSVG)->UseManualTime();
+FROM_ROW(SwitchToEditedSong, SpecialFx, kEngineSFX);
+FROM_ROW(SwitchToEditedSong, MusicBox, kEngineTMB);
+FROM_ROW(SwitchToEditedSong, MusicStudio, kEngineMSD);
+FROM_ROW(SwitchToEditedSong, Phaser1Digital, kEngineP1D);
+FROM_ROW(SwitchToEditedSong, Phaser1Synth, kEngineP1S);
+FROM_ROW(SwitchToEditedSong, Savage, kEngineSVG);
 
 double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 

@@ -10,7 +10,7 @@ set(level_0 util)
 set(level_1 song machine assembler)
 set(level_2 engines)
 set(level_3 compile playback import)
-set(level_4 audio editing)
+set(level_4 audio midi editing)
 set(level_5 cli ui)
 set(top_level 5)
 # Levels up to this one are plain C++: no Qt, no SDL.

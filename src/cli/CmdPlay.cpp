@@ -13,6 +13,7 @@
 
 #include "cli/CommandErrors.h"
 #include "cli/Interrupt.h"
+#include "cli/ListeningOptions.h"
 #include "cli/SecondsCheck.h"
 #include "cli/TimingOption.h"
 #include "cli/PlayableEngine.h"
@@ -27,7 +28,7 @@ namespace {
 
 struct PlayArguments {
   std::string song;
-  std::optional<int> from;
+  ListeningArguments listening;
   std::optional<int> pattern;
   std::optional<double> seconds;
   std::string timing;
@@ -56,8 +57,11 @@ class PositionQueue {
 
 int Play(const PlayArguments& args, std::ostream& out, std::ostream& err) {
   const CommandErrors errors("play", err);
-  const auto song = LoadSongArgument(args.song, errors);
-  if (!song || !EngineCanPlay(*song, args.song, errors)) return 1;
+  const auto loaded = LoadSongArgument(args.song, errors);
+  if (!loaded || !EngineCanPlay(*loaded, args.song, errors)) return 1;
+  auto heard = ListenTo(*loaded, args.listening, args.song, errors);
+  if (!heard) return 1;
+  const std::unique_ptr<TSTSong>& song = heard->song;
   PlayerSettings settings;
   settings.engineIndex = song->EngineIndex();
   settings.timing = TimingOf(args.timing);
@@ -74,11 +78,8 @@ int Play(const PlayArguments& args, std::ostream& out, std::ostream& err) {
     settings.pattern = *args.pattern;
   } else {
     if (auto problem = SongPlaybackProblem(*song)) return errors.Fail(args.song + ": " + *problem);
-    settings.startPosition = args.from.value_or(0);
-    if (settings.startPosition < 0 || settings.startPosition >= song->LayoutLength) {
-      return errors.Fail("there is no song position " + std::to_string(settings.startPosition) + " in " + args.song +
-                         "; it has positions 0 to " + std::to_string(song->LayoutLength - 1));
-    }
+    settings.startPosition = heard->position;
+    settings.startRow = heard->row;
   }
 
   InterruptGuard interrupt;
@@ -97,6 +98,13 @@ int Play(const PlayArguments& args, std::ostream& out, std::ostream& err) {
                                            : std::numeric_limits<std::uint64_t>::max();
   int position = settings.startPosition - 1;  // song mode: the position being heard
   int passes = 0;                             // pattern mode: how often the pattern started
+  const auto nextPosition = [&] {
+    if (++position >= song->LayoutLength) position = song->PlayedLoopStart();
+    out << "Position " << position << ": pattern " << int{song->Layout[static_cast<std::size_t>(position)]}
+        << std::endl;
+  };
+  // Started inside a pattern: its position began while the player ran up to the row.
+  if (settings.startRow > 0) nextPosition();
   bool interrupted = false;
   for (;;) {
     for (int starts = positions.Take(std::chrono::milliseconds(50)); starts > 0; --starts) {
@@ -104,9 +112,7 @@ int Play(const PlayArguments& args, std::ostream& out, std::ostream& err) {
         if (++passes > 1) break;
         out << "Pattern " << settings.pattern << std::endl;
       } else {
-        if (++position >= song->LayoutLength) position = song->PlayedLoopStart();
-        out << "Position " << position << ": pattern " << int{song->Layout[static_cast<std::size_t>(position)]}
-            << std::endl;
+        nextPosition();
       }
     }
     if (passes > 1) break;  // the pattern has been played once
@@ -128,7 +134,7 @@ void AddPlayCommand(CLI::App& app, std::ostream& out, std::ostream& err) {
   CLI::App* command = app.add_subcommand("play", "Play a song through the sound card; Ctrl+C stops");
   command->add_option("song", args->song, "The song file (.kxsong)")->required();
   AddTimingOption(*command, args->timing);
-  auto* from = command->add_option("--from", args->from, "Start at this song position (counted from 0)");
+  auto* from = AddListeningOptions(*command, args->listening);
   command->add_option("--pattern", args->pattern, "Play this one pattern once instead of the song")->excludes(from);
   command->add_option("--seconds", args->seconds, "Stop after this many seconds")->check(SecondsFromTo(0, 7 * 86400));
   command->callback([args, &out, &err] {

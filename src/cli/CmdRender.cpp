@@ -13,6 +13,7 @@
 
 #include "cli/CommandErrors.h"
 #include "cli/Interrupt.h"
+#include "cli/ListeningOptions.h"
 #include "cli/TimingOption.h"
 #include "cli/PlayableEngine.h"
 #include "playback/WavExport.h"
@@ -27,6 +28,7 @@ struct RenderArguments {
   std::string output;
   std::optional<std::int64_t> seconds;
   std::string timing;
+  ListeningArguments listening;
 };
 
 // "3:02.40" for 182.4 seconds.
@@ -69,8 +71,12 @@ int Render(const RenderArguments& args, std::ostream& out, std::ostream& err) {
   if (!song) return 1;
   if (!EngineCanPlay(*song, args.song, errors) || !OutputFolderExists(args.output, errors)) return 1;
   if (args.seconds == 0) return errors.Fail("--seconds 0 would record nothing; give how many seconds to record");
+  const auto heard = ListenTo(*song, args.listening, args.song, errors);
+  if (!heard) return 1;
   WavExportOptions options;
   options.timing = TimingOf(args.timing);
+  options.startPosition = heard->position;
+  options.startRow = heard->row;
   if (args.seconds) {
     options.loop = true;
     options.seconds = *args.seconds;
@@ -81,7 +87,7 @@ int Render(const RenderArguments& args, std::ostream& out, std::ostream& err) {
   WavExportResult result;
   {
     ProgressBar bar(err);
-    result = ExportWav(*song, args.output, options,
+    result = ExportWav(*heard->song, args.output, options,
                        [&](std::int64_t done, std::int64_t maximum) {
                          bar.Show(done, maximum);
                          if (interrupt.Requested()) stop = ExportStop::Discard;
@@ -112,6 +118,7 @@ void AddRenderCommand(CLI::App& app, std::ostream& out, std::ostream& err) {
   AddTimingOption(*command, args->timing);
   command->add_option("--seconds", args->seconds,
                       "Record this many seconds, looping the song (default: one pass, no loop)");
+  AddListeningOptions(*command, args->listening);
   command->callback([args, &out, &err] {
     if (const int status = Render(*args, out, err); status != 0) throw CLI::RuntimeError(status);
   });

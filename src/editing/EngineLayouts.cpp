@@ -76,4 +76,16 @@ const TEngineLayout& EngineLayout(int engine) {
   return layouts[static_cast<std::size_t>(SongEngineAt(engine).ListPosition)];
 }
 
+SongChannel ChannelOf(TCellField field) {
+  switch (field) {
+    case F::Chan1: case F::Chan1Aux: case F::Glis1: case F::Skew1: case F::Xor1: case F::Orn1: case F::Warp1:
+      return SongChannel::Tone1;
+    case F::Chan2: case F::Chan2Aux: case F::Glis2: case F::Skew2: case F::Xor2: case F::Orn2: case F::Warp2:
+      return SongChannel::Tone2;
+    case F::Drum:
+      break;
+  }
+  return SongChannel::Drums;
+}
+
 }  // namespace trillix::ui

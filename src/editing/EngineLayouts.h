@@ -5,6 +5,8 @@
 
 #include <span>
 
+#include "song/ChannelMute.h"
+
 namespace trillix::ui {
 
 // The song field behind a pattern-grid column.
@@ -30,5 +32,9 @@ inline constexpr int kRowNumberColumnWidth = 24;
 
 // The layout of the song engine at a list position (see SongEngineAt).
 const TEngineLayout& EngineLayout(int engine);
+
+// The channel whose sound a column's cells shape: a tone channel with its aux and effect
+// columns, or the drums.
+SongChannel ChannelOf(TCellField field);
 
 }  // namespace trillix::ui

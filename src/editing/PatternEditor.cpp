@@ -21,20 +21,10 @@ TFieldKind KindOf(TCellField field) {
   }
 }
 
-// 1 or 2 for the columns of a channel, 0 for the drums.
-int ChannelOf(TCellField field) {
-  switch (field) {
-    case TCellField::Drum: return 0;
-    case TCellField::Chan1: case TCellField::Chan1Aux: case TCellField::Glis1: case TCellField::Skew1:
-    case TCellField::Xor1: case TCellField::Orn1: case TCellField::Warp1: return 1;
-    default: return 2;
-  }
-}
-
 // Every column the engine shows for the channel of `field` (for the drums: the drums).
 template <typename Apply>
 void ForChannel(TPatternData& data, int engine, TCellField field, Apply apply) {
-  const int channel = ChannelOf(field);
+  const SongChannel channel = ChannelOf(field);
   for (const TGridColumn& column : EngineLayout(engine).Columns) {
     if (ChannelOf(column.Field) == channel) apply(ColumnOf(data, column.Field));
   }

@@ -15,5 +15,8 @@ struct TPattern;
 // beside the player, as a compile requires.
 std::optional<std::string> SongPlaybackProblem(const TSTSong& song);
 std::optional<std::string> PatternPlaybackProblem(const TPattern& pattern);
+// Why playing cannot start at song position `position`, row `row` (both from 0, as the
+// grids show them): the layout or the pattern there is shorter.
+std::optional<std::string> StartPlaceProblem(const TSTSong& song, int position, int row);
 
 }  // namespace trillix

@@ -3,32 +3,52 @@
 #include <algorithm>
 
 #include "playback/EngineLoading.h"
+#include "playback/PlayFromRow.h"
 #include "playback/PlayerThread.h"
 #include "machine/Machine48K.h"
 #include "song/STSong.h"
 
 namespace trillix {
 
-namespace {
-
-std::unique_ptr<TSpecEmu> LoadForPlaying(const PlayerSettings& settings) {
+std::unique_ptr<TSpecEmu> LoadPlayerStart(const PlayerSettings& settings) {
   auto emu = std::make_unique<TSpecEmu>();
+  emu->SetTiming(settings.timing);
   LoadEngineImage(*emu, settings.engineIndex);
-  if (settings.song != nullptr) {
-    const TSTSong& song = *settings.song;
-    if (settings.patternMode) {
-      const auto pattern = static_cast<std::size_t>(std::clamp(settings.pattern, 0, kMaxPatternNumber));
-      LoadPattern(*emu, song.Patterns[pattern], song.SvgFx[pattern], song);
-    } else {
-      LoadSong(*emu, song, settings.startPosition);
-    }
+  const TSTSong* song = settings.song;
+  if (song == nullptr) return emu;
+  if (settings.patternMode) {
+    const auto pattern = static_cast<std::size_t>(std::clamp(settings.pattern, 0, kMaxPatternNumber));
+    LoadPattern(*emu, song->Patterns[pattern], song->SvgFx[pattern], *song);
+  } else {
+    LoadSong(*emu, *song, settings.startPosition);
   }
   return emu;
 }
 
-}  // namespace
+void TPlayerThread::Load(const PlayerSettings& settings) {
+  emu_ = LoadPlayerStart(settings);
+  if (settings.song == nullptr) return;
+  song_ = std::make_shared<const TSTSong>(*settings.song);
+  playsSong_ = true;
+  if (settings.startRow <= 0) return;
+  position_ = settings.patternMode ? 0 : settings.startPosition;
+  ticks_ = TicksToRow(settings.engineIndex, PlayingPattern(), settings.startRow);
+  if (const auto countdown = RunSilentlyToTick(*emu_, ticks_)) {
+    AlignFrame(*emu_, *countdown, emu_->FrameLength());
+    return;
+  }
+  // The player never got to the row: it plays from the start of the position instead.
+  emu_ = LoadPlayerStart(settings);
+  position_ = -1;
+  ticks_ = 0;
+}
 
 TPlayerThread::TPlayerThread(AudioOutput& device, const PlayerSettings& settings, PlayerCallbacks callbacks)
-    : TPlayerThread(device, LoadForPlaying(settings), settings, std::move(callbacks)) {}
+    : device_(device), settings_(settings), callbacks_(std::move(callbacks)) {
+  Load(settings);
+  settings_.song = nullptr;  // the thread plays its own copy
+  loopPattern_ = settings_.loopPattern;
+  Attach(*emu_, settings_.volume);
+}
 
 }  // namespace trillix

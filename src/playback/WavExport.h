@@ -27,6 +27,13 @@ struct WavExportOptions {
   std::int64_t positionSeconds = 0;
   // The machine's timing model; front ends pass the user's choice (48K by default).
   MachineTiming timing = MachineTiming::Ideal;
+  // ExportWav: where the recording starts, the song position and its row (from 0). One
+  // pass then ends with the song's last position.
+  int startPosition = 0;
+  int startRow = 0;
+  // RecordWav: the player has already started its first position (it was run up to a
+  // row inside it), so that start is counted as made.
+  bool positionStarted = false;
 };
 
 // How a running export is asked to end early. KeepRecorded ends it after the current
@@ -66,8 +73,9 @@ WavExportResult RecordWav(TSpecEmu& emu, std::int64_t layoutLength, const std::f
                           const WavExportOptions& options, const WavExportProgress& progress = {},
                           const std::atomic<ExportStop>* stop = nullptr);
 
-// Records the song from its first position through the emulator of its engine, as
-// RecordWav does; a song that cannot be played (SongPlaybackProblem) writes nothing.
+// Records the song from its start position and row (the first position by default)
+// through the emulator of its engine, as RecordWav does; a song that cannot be played
+// (SongPlaybackProblem) writes nothing, nor does a start the song does not have.
 WavExportResult ExportWav(const TSTSong& song, const std::filesystem::path& target,
                           const WavExportOptions& options, const WavExportProgress& progress = {},
                           const std::atomic<ExportStop>* stop = nullptr);

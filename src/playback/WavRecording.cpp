@@ -98,7 +98,7 @@ WavExportResult RecordWav(TSpecEmu& emu, std::int64_t layoutLength, const std::f
     return CreateFailure(emu.WavCaptureError());
   }
 
-  PassCounter counter{&emu};
+  PassCounter counter{&emu, options.positionStarted ? 1 : 0};
   const std::uint64_t longestPosition = static_cast<std::uint64_t>(options.positionSeconds * kSamplesPerSecond);
   emu.OnPatternStart = {&PassCounter::OnPatternStart, &counter};
 

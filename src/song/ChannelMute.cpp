@@ -81,19 +81,19 @@ std::string ChannelListText(const ChannelSet& channels) {
 
 void SilenceChannels(TSTSong& song, const ChannelSet& silenced) {
   if (!silenced.Any()) return;
-  for (int number = 0; number < kPatternSlots; ++number) {
-    TPattern& pattern = song.Patterns[number];
-    TSvgPatternFx& fx = song.SvgFx[number];
-    if (silenced.Tone1) {
-      RowColumn<std::uint16_t>* const effects[4] = {&fx.Glis1, &fx.Skew1, &fx.SkewXor1, &fx.Orn1};
-      SilenceTone(pattern.Chan1, effects, fx.Warp1);
-    }
-    if (silenced.Tone2) {
-      RowColumn<std::uint16_t>* const effects[4] = {&fx.Glis2, &fx.Skew2, &fx.SkewXor2, &fx.Orn2};
-      SilenceTone(pattern.Chan2, effects, fx.Warp2);
-    }
-    if (silenced.Drums) pattern.Drum.Fill(kDrumNone);
+  for (int number = 0; number < kPatternSlots; ++number) SilenceChannels(song.Patterns[number], song.SvgFx[number], silenced);
+}
+
+void SilenceChannels(TPattern& pattern, TSvgPatternFx& fx, const ChannelSet& silenced) {
+  if (silenced.Tone1) {
+    RowColumn<std::uint16_t>* const effects[4] = {&fx.Glis1, &fx.Skew1, &fx.SkewXor1, &fx.Orn1};
+    SilenceTone(pattern.Chan1, effects, fx.Warp1);
   }
+  if (silenced.Tone2) {
+    RowColumn<std::uint16_t>* const effects[4] = {&fx.Glis2, &fx.Skew2, &fx.SkewXor2, &fx.Orn2};
+    SilenceTone(pattern.Chan2, effects, fx.Warp2);
+  }
+  if (silenced.Drums) pattern.Drum.Fill(kDrumNone);
 }
 
 }  // namespace trillix

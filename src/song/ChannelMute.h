@@ -40,5 +40,7 @@ std::string ChannelListText(const ChannelSet& channels);
 // stay empty, so the song data keeps its size), drums are removed, and the channel's
 // Savage effects are cleared. The aux columns stay: they only qualify notes.
 void SilenceChannels(TSTSong& song, const ChannelSet& silenced);
+// The same for one pattern and its effect columns (a row preview's pattern).
+void SilenceChannels(TPattern& pattern, TSvgPatternFx& fx, const ChannelSet& silenced);
 
 }  // namespace trillix

@@ -110,7 +110,7 @@ TEST_F(CommandLineTest, FailuresNameTheCommandAndTheFile) {
       {{"render", folder, "-o", "x.wav"}, "trillix-cli render: " + folder + " is a folder"},
       {{"render", Song(), "-o", Missing("x.wav")}, "trillix-cli render: cannot write " + Missing("x.wav")},
       {{"play", folder}, "trillix-cli play: " + folder + " is a folder"},
-      {{"play", Song(), "--from", "5"}, "trillix-cli play: there is no song position 5 in " + Song()},
+      {{"play", Song(), "--from", "5"}, "trillix-cli play: " + Song() + ": The song has no position 5"},
       {{"asm", folder, "-o", "x.bin"}, "trillix-cli asm: " + folder + " is a folder, not a source file"},
       {{"asm", Missing("a.asm"), "-o", "x.bin"}, "trillix-cli asm: cannot open " + Missing("a.asm") + ": no such file"},
       {{"run", folder}, "trillix-cli run: " + folder + " is a folder, not a tape file"},

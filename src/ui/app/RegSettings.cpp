@@ -16,6 +16,9 @@ struct TChoiceSetting {
 const TChoiceSetting kNoteKeyLayout{"NoteKeyLayout", {"auto", "standard", "qwertz", "azerty", "scancode"}};
 const TChoiceSetting kTiming{"Timing", {"48k", "ideal"}};
 const TChoiceSetting kTheme{"Theme", {"system", "light", "dark"}};
+const TChoiceSetting kNotePreview{"NotePreview", {"row", "note", "off"}};
+const TChoiceSetting kFollowPlay{"FollowPlay", {"on", "off"}};
+constexpr auto kMidiInput = "MidiInput";
 
 bool ReadFlag(const QSettings& settings, const char* name) {
   bool ok = false;
@@ -44,6 +47,9 @@ TRegSettings::TRegSettings() {
   noteKeyLayout_ = ReadChoice(*settings, kNoteKeyLayout);
   timing_ = ReadChoice(*settings, kTiming);
   theme_ = ReadChoice(*settings, kTheme);
+  notePreview_ = ReadChoice(*settings, kNotePreview);
+  followPlay_ = ReadChoice(*settings, kFollowPlay);
+  midiInput_ = settings->value(QLatin1String(kMidiInput)).toString();
 }
 
 void TRegSettings::SetNoteKeyLayout(const QString& value) { SetChoice(kNoteKeyLayout, value, noteKeyLayout_, dirty_); }
@@ -52,6 +58,14 @@ MachineTiming TRegSettings::PlaybackTiming() const {
   return ParseMachineTiming(timing_.toStdString()).value_or(kDefaultListeningTiming);
 }
 void TRegSettings::SetTheme(const QString& value) { SetChoice(kTheme, value, theme_, dirty_); }
+void TRegSettings::SetNotePreview(const QString& value) { SetChoice(kNotePreview, value, notePreview_, dirty_); }
+void TRegSettings::SetFollowPlay(bool value) {
+  SetChoice(kFollowPlay, value ? QStringLiteral("on") : QStringLiteral("off"), followPlay_, dirty_);
+}
+void TRegSettings::SetMidiInput(const QString& value) {
+  if (value != midiInput_) dirty_ = true;
+  midiInput_ = value;
+}
 
 void TRegSettings::SetShowLayoutColNumbers(bool value) {
   if (value != showLayoutColNumbers_) dirty_ = true;
@@ -72,6 +86,9 @@ void TRegSettings::Save() {
   settings->setValue(QLatin1String(kNoteKeyLayout.Key), noteKeyLayout_);
   settings->setValue(QLatin1String(kTiming.Key), timing_);
   settings->setValue(QLatin1String(kTheme.Key), theme_);
+  settings->setValue(QLatin1String(kNotePreview.Key), notePreview_);
+  settings->setValue(QLatin1String(kFollowPlay.Key), followPlay_);
+  settings->setValue(QLatin1String(kMidiInput), midiInput_);
   dirty_ = false;
 }
 

@@ -28,6 +28,15 @@ class TRegSettings {
   QString Theme() const { return theme_; }
   void SetTheme(const QString& value);
 
+  // What a typed note previews: "row" (its whole row), "note" (the note alone) or "off".
+  QString NotePreview() const { return notePreview_; }
+  void SetNotePreview(const QString& value);
+  // Whether the cursor rides with the play position while music plays.
+  bool FollowPlay() const { return followPlay_ == QLatin1String("on"); }
+  void SetFollowPlay(bool value);
+  // The MIDI input port notes are entered from; empty for none.
+  QString MidiInput() const { return midiInput_; }
+  void SetMidiInput(const QString& value);
   // Writes the values when a setter changed one since the last save.
   void Save();
 
@@ -37,6 +46,9 @@ class TRegSettings {
   QString noteKeyLayout_;
   QString timing_;
   QString theme_;
+  QString notePreview_;
+  QString followPlay_;
+  QString midiInput_;
   bool dirty_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/dialogs/frmExportWavDlg.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,6 +50,9 @@ TExportWavDlg::TExportWavDlg(const TSTSong& song, TUserPrompts& prompts, QWidget
   // Typing a length means recording that long.
   connect(seconds_, &QLineEdit::textEdited, loop_, [this] { loop_->setChecked(true); });
 
+  asHeard_ = new QCheckBox(QStringLiteral("&As heard: muted channels silent"), this);
+  asHeard_->setObjectName(QStringLiteral("chkAsHeard"));
+
   progress_ = new QProgressBar(this);
   progress_->setObjectName(QStringLiteral("pbrExport"));
   progress_->setTextVisible(false);
@@ -67,6 +71,7 @@ TExportWavDlg::TExportWavDlg(const TSTSong& song, TUserPrompts& prompts, QWidget
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(length);
+  layout->addWidget(asHeard_);
   layout->addWidget(progress_);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -143,7 +148,8 @@ void TExportWavDlg::Start(const QString& target) {
   progressTimer_->start();
 
   // The worker records its own copy: the song may change while it runs.
-  auto song = std::make_shared<const TSTSong>(song_);
+  auto song = std::make_shared<TSTSong>(song_);
+  if (asHeard_->isChecked()) SilenceChannels(*song, silenced_);
   worker_ = std::thread([this, song, options, path = target.toStdString()] {
     const WavExportResult result = ExportWav(
         *song, path, options,

@@ -12,7 +12,9 @@
 #include <thread>
 
 #include "playback/WavExport.h"
+#include "song/ChannelMute.h"
 
+class QCheckBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -37,6 +39,9 @@ class TExportWavDlg : public QDialog {
   bool Exporting() const { return worker_.joinable(); }
   // The song's file, beside which the WAV file is proposed (empty: none proposed).
   void SetSongFile(const QString& path) { songFile_ = path; }
+  // The channels muted or soloed away in the editor: silent in the file when "As heard"
+  // is ticked.
+  void SetSilenced(const ChannelSet& silenced) { silenced_ = silenced; }
 
  signals:
   // An export has ended (completed, stopped or failed) and the buttons are back.
@@ -56,6 +61,8 @@ class TExportWavDlg : public QDialog {
   const TSTSong& song_;
   TUserPrompts& prompts_;
   QString songFile_;
+  ChannelSet silenced_;
+  QCheckBox* asHeard_ = nullptr;
   QRadioButton* noLoop_ = nullptr;
   QRadioButton* loop_ = nullptr;
   QLineEdit* seconds_ = nullptr;

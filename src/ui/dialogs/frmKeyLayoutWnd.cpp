@@ -38,6 +38,12 @@ constexpr TKeyLine kLines[] = {
     {"[F4] - Play current pattern", "", false, false},
     {"[F6] - Play song from current location", "", false, false},
     {"[F8] - Stop playback (also SPACE key)", "", false, false},
+    {"[Shift]+[F4] - Play current pattern from the cursor's row", "", false, false},
+    {"[Shift]+[F6] - Play song from current location at the cursor's row", "", false, false},
+    {"[Ctrl]+[L] - Loop the pattern on or off", "", false, false},
+    {"[Scroll Lock] - Follow the music on or off", "", false, false},
+    {"[Ctrl]+[1] [2] [3] - Mute tone 1, tone 2, drums (click a channel caption too)", "", false, false},
+    {"[Ctrl]+[Alt]+[1] [2] [3] - Solo tone 1, tone 2, drums (Ctrl+click a caption too)", "", false, false},
 };
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "midi/MidiInput.h"
 #include "ui/dialogs/DialogParts.h"
 #include "ui/app/RegSettings.h"
 
@@ -31,6 +33,11 @@ constexpr TChoice kTimingChoices[] = {
     {"128k", "Spectrum 128K / +2 (3.5469 MHz, its own contention)"},
     {"pentagon", "Pentagon 128 (no contention, 48.8 frames a second)"},
     {"ideal", "Ideal (no memory contention)"},
+};
+constexpr TChoice kNotePreviewChoices[] = {
+    {"row", "The note's whole row"},
+    {"note", "The note alone"},
+    {"off", "Nothing"},
 };
 constexpr TChoice kThemeChoices[] = {
     {"system", "Follow the system"},
@@ -84,6 +91,20 @@ TOptionsDlg::TOptionsDlg(TRegSettings& settings, QWidget* parent) : QDialog(pare
   editorLayout->addStretch();
   pages->addTab(editor, QStringLiteral("&Editor"));
 
+  auto* playing = new QWidget(pages);
+  playing->setObjectName(QStringLiteral("tsPlaying"));
+  notePreview_ = ChoiceList(playing, "cboNotePreview", kNotePreviewChoices);
+  midiInput_ = new QComboBox(playing);
+  midiInput_->setObjectName(QStringLiteral("cboMidiInput"));
+  midiProblem_ = new QLabel(playing);
+  midiProblem_->setObjectName(QStringLiteral("lblMidiProblem"));
+  midiProblem_->setWordWrap(true);
+  auto* playingChoices = new QFormLayout(playing);
+  playingChoices->addRow(QStringLiteral("A typed note &previews:"), notePreview_);
+  playingChoices->addRow(QStringLiteral("MIDI &keyboard:"), midiInput_);
+  playingChoices->addRow(midiProblem_);
+  pages->addTab(playing, QStringLiteral("&Playing"));
+
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages);
   layout->addWidget(OkCancelButtons(*this));
@@ -95,6 +116,19 @@ void TOptionsDlg::showEvent(QShowEvent* event) {
   Select(*noteKeys_, settings_.NoteKeyLayout());
   Select(*timing_, settings_.Timing());
   Select(*theme_, settings_.Theme());
+  Select(*notePreview_, settings_.NotePreview());
+  // The ports there are now; the one chosen before stays listed while it is away.
+  const midi::MidiPorts ports = midi::ListInputPorts();
+  midiInput_->clear();
+  midiInput_->addItem(QStringLiteral("None"), QString());
+  for (const std::string& name : ports.names) midiInput_->addItem(QString::fromStdString(name), QString::fromStdString(name));
+  const QString chosen = settings_.MidiInput();
+  if (!chosen.isEmpty() && midiInput_->findData(chosen) < 0) {
+    midiInput_->addItem(QStringLiteral("%1 (not connected)").arg(chosen), chosen);
+  }
+  Select(*midiInput_, chosen);
+  midiProblem_->setText(QString::fromStdString(ports.problem));
+  midiProblem_->setVisible(!ports.problem.empty());
   layoutColNumbers_->setFocus();
   QDialog::showEvent(event);
 }
@@ -105,6 +139,8 @@ void TOptionsDlg::accept() {
   settings_.SetNoteKeyLayout(noteKeys_->currentData().toString());
   settings_.SetTiming(timing_->currentData().toString());
   settings_.SetTheme(theme_->currentData().toString());
+  settings_.SetNotePreview(notePreview_->currentData().toString());
+  settings_.SetMidiInput(midiInput_->currentData().toString());
   settings_.Save();
   QDialog::accept();
 }

@@ -1,12 +1,13 @@
 #pragma once
 // "Options": the editor's display options, the note-key layout, the timing of the
-// emulated machine and the colour theme, loaded from the settings on every show and
-// saved on OK.
+// emulated machine, the colour theme, the note preview and the MIDI input, loaded from
+// the settings on every show (the MIDI ports listed afresh) and saved on OK.
 
 #include <QDialog>
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QRadioButton;
 
 namespace trillix::ui {
@@ -32,6 +33,9 @@ class TOptionsDlg : public QDialog {
   QComboBox* noteKeys_ = nullptr;
   QComboBox* timing_ = nullptr;
   QComboBox* theme_ = nullptr;
+  QComboBox* notePreview_ = nullptr;
+  QComboBox* midiInput_ = nullptr;
+  QLabel* midiProblem_ = nullptr;
 };
 
 }  // namespace trillix::ui

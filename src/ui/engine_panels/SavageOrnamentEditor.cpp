@@ -142,7 +142,6 @@ bool TSavageOrnamentEditor::eventFilter(QObject* watched, QEvent* event) {
 bool TSavageOrnamentEditor::HandleKey(int key, const QString& text) {
   const int column = grid_->currentColumn();
   if (column < 0) return false;
-  const bool editing = host_.Stopped();
   const bool looped = looped_->isChecked();
   const int slot = column + 1;
   switch (key) {
@@ -152,7 +151,6 @@ bool TSavageOrnamentEditor::HandleKey(int key, const QString& text) {
       return true;
     case Qt::Key_Delete:
     case Qt::Key_Insert:
-      if (!editing) return true;
       ChangeOrnament(key == Qt::Key_Delete ? QStringLiteral("Delete ornament value") : QStringLiteral("Insert ornament value"),
                      [key, slot](TSTSong& song, int number) {
                        if (key == Qt::Key_Delete) song.DeleteOrnamentValue(number, slot);
@@ -162,7 +160,6 @@ bool TSavageOrnamentEditor::HandleKey(int key, const QString& text) {
       freshEntry_ = true;
       return true;
     case Qt::Key_Backspace: {
-      if (!editing) return true;
       const std::uint8_t value = host_.Song().SvgOrnaments[static_cast<std::size_t>(Ornament())].Values[slot];
       if (value == kOrnamentValueEmpty) return true;
       ChangeOrnament(QStringLiteral("Ornament value"), [slot](TSTSong& song, int number) {
@@ -176,7 +173,6 @@ bool TSavageOrnamentEditor::HandleKey(int key, const QString& text) {
       break;
   }
   if (text.size() != 1 || !text[0].isPrint()) return false;
-  if (!editing) return true;
   const TSvgOrnament& ornament = host_.Song().SvgOrnaments[static_cast<std::size_t>(Ornament())];
   // Values are only added directly after the last one.
   if (column > 0 && ornament.Values[column] == kOrnamentValueEmpty) return true;

@@ -14,15 +14,13 @@
 namespace trillix::ui {
 
 TLayoutPanel::TLayoutPanel(TEditHost& host, const TMainPanels& panels, TSongLayoutModel& model,
-                           TPatternPanel& pattern, const TRegSettings& settings, std::function<void()> stopMusic,
-                           QObject* parent)
+                           TPatternPanel& pattern, const TRegSettings& settings, QObject* parent)
     : QObject(parent),
       host_(host),
       panels_(panels),
       model_(model),
       pattern_(pattern),
-      settings_(settings),
-      stopMusic_(std::move(stopMusic)) {
+      settings_(settings) {
   panels_.LayoutGrid->SetKeyHandler([this](QKeyEvent* event) { return OnKey(event); });
   connect(panels_.LoopStart, &TLoopStartStrip::markerDragged, this, &TLayoutPanel::OnLoopMarkerDragged);
   connect(panels_.LoopStart, &TLoopStartStrip::markerReleased, this, &TLayoutPanel::OnLoopMarkerReleased);
@@ -45,7 +43,6 @@ bool TLayoutPanel::OnKey(QKeyEvent* event) {
     character = event->text()[0].unicode();
   }
   if (!remove && !insert && character == 0) return false;
-  if (!host_.Stopped()) return true;  // the layout waits until the music stops
   if (character == U'\r') {
     editor_.Enter(host_.Song());
     panels_.LayoutGrid->setCurrentIndex(model_.index(0, editor_.Position()));
@@ -66,7 +63,6 @@ bool TLayoutPanel::OnKey(QKeyEvent* event) {
 // The marker follows the mouse over used positions; releasing it is one step.
 void TLayoutPanel::OnLoopMarkerDragged(int column) {
   if (column < 0 || column >= host_.Song().LayoutLength) return;
-  stopMusic_();
   draggedLoopStart_ = column;
   panels_.LoopStart->SetLoopStart(column);
 }

@@ -4,7 +4,6 @@
 // edit host as one step.
 
 #include <QObject>
-#include <functional>
 #include <optional>
 
 #include "editing/LayoutEditor.h"
@@ -22,9 +21,8 @@ struct TMainPanels;
 
 class TLayoutPanel : public QObject {
  public:
-  // `stopMusic` ends playback and previews, before the loop marker moves.
   TLayoutPanel(TEditHost& host, const TMainPanels& panels, TSongLayoutModel& model, TPatternPanel& pattern,
-               const TRegSettings& settings, std::function<void()> stopMusic, QObject* parent);
+               const TRegSettings& settings, QObject* parent);
 
   // Refills the grid and the loop marker from the song; the selected position's pattern
   // is shown.
@@ -47,7 +45,6 @@ class TLayoutPanel : public QObject {
   TSongLayoutModel& model_;
   TPatternPanel& pattern_;
   const TRegSettings& settings_;
-  std::function<void()> stopMusic_;
   TLayoutEditor editor_;
   std::optional<int> draggedLoopStart_;  // where the loop marker is being dragged to
 };

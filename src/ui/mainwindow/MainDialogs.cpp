@@ -15,6 +15,7 @@
 #include "ui/dialogs/frmCompileDlg.h"
 #include "ui/dialogs/frmCopyPatternDlg.h"
 #include "ui/dialogs/frmExportWavDlg.h"
+#include "ui/mainwindow/PlaybackControl.h"
 #include "ui/dialogs/frmOptionsDlg.h"
 #include "ui/dialogs/frmPatternAppendDlg.h"
 #include "ui/mainwindow/frmSTMainWnd.h"
@@ -140,6 +141,7 @@ void ConnectTools(TSTMainWnd& window, const TMainActions& a) {
     window.Stop();
     auto& dialog = Reused<TExportWavDlg>(window, window.Song(), window.Prompts());
     dialog.SetSongFile(window.Session().FileName());
+    dialog.SetSilenced(window.Playback().Silenced());
     dialog.exec();
   });
   Connect(window, a.SongInfo, [&window] { Reused<TSongInfoDlg>(window, window.Song()).exec(); });

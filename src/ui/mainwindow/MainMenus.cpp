@@ -97,6 +97,30 @@ void BuildPlayMenu(QMenuBar& bar, TMainActions& a) {
   a.PlayStop = Item(play, "mnuPlayStop", QStringLiteral("S&top"));
   play.addSeparator();
   a.PlayFromCurrent = Item(play, "mnuPlayFromCurrent", QStringLiteral("From &Current Position"));
+  a.PlayPatternFromCursor = Item(play, "mnuPlayPatternFromCursor", QStringLiteral("Pattern from C&ursor"));
+  a.PlaySongFromCursor = Item(play, "mnuPlaySongFromCursor", QStringLiteral("Song from Cu&rsor"));
+  a.LoopPattern = Item(play, "mnuLoopPattern", QStringLiteral("&Loop Pattern"));
+  a.LoopPattern->setCheckable(true);
+  a.FollowPlay = Item(play, "mnuFollowPlay", QStringLiteral("&Follow the Music"));
+  a.FollowPlay->setCheckable(true);
+  play.addSeparator();
+  // Mute and solo by channel; the pattern grid's captions show them and take clicks.
+  const struct {
+    const char* mute;
+    const char* solo;
+    const char* caption;
+  } channels[] = {{"mnuMuteTone1", "mnuSoloTone1", "Tone &1"},
+                  {"mnuMuteTone2", "mnuSoloTone2", "Tone &2"},
+                  {"mnuMuteDrums", "mnuSoloDrums", "&Drums"}};
+  QMenu& mute = *Submenu(play, "mnuMute", QStringLiteral("&Mute"));
+  QMenu& solo = *Submenu(play, "mnuSolo", QStringLiteral("S&olo"));
+  for (const auto& channel : channels) {
+    const QString caption = QString::fromLatin1(channel.caption);
+    a.MuteChannels.append(Item(mute, channel.mute, caption));
+    a.SoloChannels.append(Item(solo, channel.solo, caption));
+    a.MuteChannels.back()->setCheckable(true);
+    a.SoloChannels.back()->setCheckable(true);
+  }
   play.addSeparator();
   QMenu& engines = *Submenu(play, "mnuBeeperEngine", QStringLiteral("&Beeper Engine"));
   a.EngineGroup = new QActionGroup(&engines);
@@ -158,6 +182,12 @@ void BuildToolBar(QMainWindow& window, TMainActions& a) {
                 TToolIcon::PlayFromCurrent);
   AddToolButton(bar, a.PlayPattern, "sbnPlayPattern", QStringLiteral("Play Pattern"), TToolIcon::PlayPattern);
   AddToolButton(bar, a.PlayStop, "sbnStop", QStringLiteral("Stop"), TToolIcon::Stop);
+  AddToolButton(bar, a.PlayPatternFromCursor, "sbnPlayPatternFromCursor", QStringLiteral("Play pattern from cursor"),
+                TToolIcon::PlayPatternFromCursor);
+  AddToolButton(bar, a.PlaySongFromCursor, "sbnPlaySongFromCursor", QStringLiteral("Play song from cursor"),
+                TToolIcon::PlaySongFromCursor);
+  AddToolButton(bar, a.LoopPattern, "sbnLoopPattern", QStringLiteral("Loop pattern"), TToolIcon::LoopPattern);
+  AddToolButton(bar, a.FollowPlay, "sbnFollowPlay", QStringLiteral("Follow the music"), TToolIcon::FollowPlay);
   bar.addSeparator();
   a.EngineList = new QComboBox(&bar);
   a.EngineList->setObjectName(QStringLiteral("cboBeeperEngine"));

@@ -45,6 +45,13 @@ struct TMainActions {
   QAction* PlayPattern = nullptr;
   QAction* PlayStop = nullptr;
   QAction* PlayFromCurrent = nullptr;
+  QAction* PlayPatternFromCursor = nullptr;
+  QAction* PlaySongFromCursor = nullptr;
+  QAction* LoopPattern = nullptr;  // checkable
+  QAction* FollowPlay = nullptr;   // checkable
+  // Checkable, by channel: tone 1, tone 2, drums.
+  QList<QAction*> MuteChannels;
+  QList<QAction*> SoloChannels;
   QActionGroup* EngineGroup = nullptr;
   QList<QAction*> Engines;  // by engine index
 

@@ -116,7 +116,7 @@ std::optional<TCellBlock> TPatternPanel::SelectedBlock() const {
 }
 
 void TPatternPanel::Cut() {
-  if (!panels_.PatternGrid->hasFocus() || !host_.Stopped()) return;
+  if (!panels_.PatternGrid->hasFocus()) return;
   const std::optional<TCellBlock> block = SelectedBlock();
   Apply(QStringLiteral("Cut"), [&](TPatternData& data) {
     clipboard_.Cut(data, engine_, block);
@@ -137,7 +137,7 @@ void TPatternPanel::CopyWholePattern(int pattern) {
 }
 
 void TPatternPanel::Paste() {
-  if (!panels_.PatternGrid->hasFocus() || !host_.Stopped()) return;
+  if (!panels_.PatternGrid->hasFocus()) return;
   const QModelIndex cursor = panels_.PatternGrid->currentIndex();
   const int row = cursor.isValid() ? cursor.row() + 1 : 1;
   const int column = cursor.isValid() ? cursor.column() + 1 : 1;
@@ -164,7 +164,6 @@ bool TPatternPanel::OnKey(QKeyEvent* event) {
   if (event->text() == QLatin1String(" ")) return true;  // the window's stop key, never typed
   const std::optional<TEditKey> key = noteKeys_.EditKey(*event);
   if (!key) return false;
-  if (!host_.Stopped()) return true;  // no edits while the music plays
   const QString step = key->Kind == TEditKeyKind::Delete   ? QStringLiteral("Delete")
                        : key->Kind == TEditKeyKind::Insert ? QStringLiteral("Insert")
                                                            : QStringLiteral("Typing");
@@ -180,9 +179,7 @@ void TPatternPanel::Apply(const QString& text, const std::function<TEditOutcome(
   auto data = std::make_unique<TPatternData>(TPatternData{song.Patterns[pattern], song.SvgFx[pattern]});
   const TEditOutcome outcome = edit(*data);
   // The preview goes first, so the note sounds while the panels are being refilled.
-  if (outcome.Preview != TPreviewKind::None) {
-    preview_.Start(PreviewRowFor(*data, outcome.Row, engine_, outcome.Preview), song);
-  }
+  Preview(*data, outcome);
   if (outcome.Changed) {
     host_.CommitSongChange(text, [&](TSTSong& changed) {
       changed.Patterns[pattern] = data->Pattern;
@@ -190,6 +187,22 @@ void TPatternPanel::Apply(const QString& text, const std::function<TEditOutcome(
     });
   }
   MoveCursor();
+}
+
+void TPatternPanel::Preview(const TPatternData& data, const TEditOutcome& outcome) {
+  if (outcome.Preview == TPreviewKind::None || notePreview_ == TNotePreview::Off || !host_.Stopped()) return;
+  ChannelSet silenced = silenced_;
+  const auto columns = EngineLayout(engine_).Columns;
+  if (notePreview_ == TNotePreview::NoteAlone && editor_.Column() >= 1 &&
+      editor_.Column() <= static_cast<int>(columns.size())) {
+    const SongChannel edited = ChannelOf(columns[static_cast<std::size_t>(editor_.Column() - 1)].Field);
+    for (const SongChannel channel : {SongChannel::Tone1, SongChannel::Tone2, SongChannel::Drums}) {
+      if (channel != edited) silenced.Set(channel, true);
+    }
+  }
+  auto heard = std::make_unique<TPatternData>(data);
+  SilenceChannels(heard->Pattern, heard->Fx, silenced);
+  preview_.Start(PreviewRowFor(*heard, outcome.Row, engine_, outcome.Preview), host_.Song());
 }
 
 void TPatternPanel::MoveCursor() {
@@ -207,9 +220,12 @@ void TPatternPanel::OnCursorMoved(const QModelIndex& index) {
   UpdatePianoMarkers();
 }
 
-void TPatternPanel::OnPianoClicked(int value) {
-  if (!host_.Stopped()) return;
+void TPatternPanel::OnPianoClicked(int value) { EnterPianoNote(value); }
+
+bool TPatternPanel::EnterPianoNote(int value) {
+  if (editor_.RangedNote(value) == kNoteEmpty) return false;
   Apply(QStringLiteral("Piano note"), [&](TPatternData& data) { return editor_.PianoClick(data, value); });
+  return true;
 }
 
 void TPatternPanel::UpdatePianoMarkers() {

@@ -9,6 +9,7 @@
 
 #include "editing/PatternClipboard.h"
 #include "editing/PatternEditor.h"
+#include "song/ChannelMute.h"
 #include "ui/mainwindow/NoteKeyInput.h"
 
 class QKeyEvent;
@@ -25,6 +26,9 @@ class TPatternGridModel;
 class TStatusPanel;
 struct TMainPanels;
 
+// What a typed note (or a piano or MIDI key) lets you hear at once.
+enum class TNotePreview { WholeRow, NoteAlone, Off };
+
 class TPatternPanel : public QObject {
  public:
   TPatternPanel(TEditHost& host, const TMainPanels& panels, TPatternGridModel& model, TRowPreview& preview,
@@ -39,8 +43,7 @@ class TPatternPanel : public QObject {
   // The grid's columns for the engine, the grid's width and font.
   void FitColumns();
 
-  // The grid's block clipboard; each does nothing unless the grid has the keyboard focus,
-  // and Cut and Paste wait while music plays.
+  // The grid's block clipboard; each does nothing unless the grid has the keyboard focus.
   void Cut();
   void Copy();
   void Paste();
@@ -50,6 +53,15 @@ class TPatternPanel : public QObject {
   // semitones, as one step; like Cut it needs the grid's focus and the music stopped.
   // False when a note would leave the engine's range, and then nothing changes.
   bool TransposeSelection(int shift);
+
+  // Enters the note of a piano key (or a MIDI key) at the cursor, as a click on the piano
+  // does. False, leaving the song as it is, when the engine cannot play that note.
+  bool EnterPianoNote(int value);
+
+  // Previews: what they play, and the channels kept silent (muted or soloed away). No
+  // preview plays while the music does: the edit is heard when its row plays.
+  void SetNotePreview(TNotePreview preview) { notePreview_ = preview; }
+  void SetSilenced(const ChannelSet& silenced) { silenced_ = silenced; }
 
   void UpdatePianoMarkers();
   void ShowCursorInStatus();
@@ -66,6 +78,7 @@ class TPatternPanel : public QObject {
   void StoreLength(int length);
   void StoreTempo(int tempo);
   std::optional<TCellBlock> SelectedBlock() const;
+  void Preview(const TPatternData& data, const TEditOutcome& outcome);
 
   TEditHost& host_;
   const TMainPanels& panels_;
@@ -76,6 +89,8 @@ class TPatternPanel : public QObject {
   TPatternEditor editor_;
   TNoteKeyInput noteKeys_;
   TPatternClipboard clipboard_;
+  TNotePreview notePreview_ = TNotePreview::WholeRow;
+  ChannelSet silenced_;
 };
 
 }  // namespace trillix::ui

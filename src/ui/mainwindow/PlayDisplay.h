@@ -1,7 +1,9 @@
 #pragma once
-// The panels while music plays: the pattern grid shows the play row in its own colour,
-// the layout follows the playing position, the cursor may only sit where the music is,
-// and the editing cursor comes back when the music stops.
+// The panels while music plays. Following the music, the pattern grid shows the play row
+// in its own colour, the layout follows the playing position, the cursor rides with the
+// music (edits land in the play row) and the editing cursor comes back when the music
+// stops. Not following, the cursor stays with the musician and the grid paints the play
+// row of the pattern shown, so that one can write elsewhere while the music plays.
 
 #include <QObject>
 #include <QPalette>
@@ -24,12 +26,18 @@ class TPlayDisplay : public QObject {
   TPlayDisplay(TEditHost& host, const TMainPanels& panels, TPatternGridModel& model, TPlaybackControl& playback,
                TStatusPanel& status, TPatternPanel& pattern, TLayoutPanel& layout, QObject* parent);
 
+  // Whether the cursor rides with the music; may change while it plays.
+  void SetFollow(bool follow);
+  bool Follow() const { return follow_; }
   // Before playback starts: the editing cursor to come back to (kept over a restart).
   void SaveEditingCursor();
-  // Playback started: the grid shows the play row from row 1.
-  void Enter();
+  // Playback started at `row` (1-based) of the pattern shown.
+  void Enter(int row = 1);
 
  private:
+  bool Following() const;
+  void ShowFollowing(bool following);
+  void FollowPosition(int position);
   void MovePlayRow(int row);
   void RestoreEditingCursor();
 
@@ -39,8 +47,10 @@ class TPlayDisplay : public QObject {
   TPlaybackControl& playback_;
   TStatusPanel& status_;
   TPatternPanel& pattern_;
-  std::optional<TGridCell> savedCursor_;  // the editing cursor while playback runs
-  std::optional<QPalette> editingPalette_;  // the pattern grid's colours while playback shows the play row
+  TLayoutPanel& layout_;
+  bool follow_ = true;
+  std::optional<TGridCell> savedCursor_;  // the editing cursor while the cursor follows
+  std::optional<QPalette> editingPalette_;  // the pattern grid's colours while it follows
 };
 
 }  // namespace trillix::ui

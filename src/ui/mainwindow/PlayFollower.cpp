@@ -6,19 +6,21 @@
 
 namespace trillix::ui {
 
-unsigned TPlayFollower::StartSong(int startPosition) {
+unsigned TPlayFollower::StartSong(int startPosition, int startRow, int startTicks) {
   patternMode_ = false;
-  songPosition_ = startPosition - 1;
-  ticks_ = 0;
-  playRow_ = 1;
+  loop_ = false;
+  songPosition_ = startRow > 0 ? startPosition : startPosition - 1;
+  ticks_ = startTicks;
+  playRow_ = startRow + 1;
   return ++generation_;
 }
 
-unsigned TPlayFollower::StartPattern() {
+unsigned TPlayFollower::StartPattern(int startRow, int startTicks, bool loop) {
   patternMode_ = true;
-  songPosition_ = 0;
-  ticks_ = 0;
-  playRow_ = 1;
+  loop_ = loop;
+  songPosition_ = startRow > 0 ? 1 : 0;
+  ticks_ = startTicks;
+  playRow_ = startRow + 1;
   return ++generation_;
 }
 
@@ -28,7 +30,7 @@ TPositionStep TPlayFollower::PositionStarted(const TSTSong& song) {
   playRow_ = 1;
   ++songPosition_;
   if (patternMode_) {
-    step.StopPlayback = songPosition_ > 1;
+    step.StopPlayback = songPosition_ > 1 && !loop_;
   } else {
     if (songPosition_ >= song.LayoutLength) songPosition_ = song.PlayedLoopStart();
     step.LayoutPosition = songPosition_;

@@ -26,9 +26,13 @@ struct TGridCell {
 class TPlayFollower {
  public:
   // Each start begins a new playback and returns its generation; notifications that
-  // carry an older generation belong to a finished playback and are ignored.
-  unsigned StartSong(int startPosition);
-  unsigned StartPattern();
+  // carry an older generation belong to a finished playback and are ignored. A start
+  // inside a pattern gives its row (from 0) and the player's timing steps up to it: the
+  // position start that came before is not reported.
+  unsigned StartSong(int startPosition, int startRow = 0, int startTicks = 0);
+  // `loop`: the pattern repeats until stopped instead of ending when it starts over.
+  unsigned StartPattern(int startRow = 0, int startTicks = 0, bool loop = false);
+  void SetLoop(bool loop) { loop_ = loop; }
   bool IsCurrent(unsigned generation) const { return generation == generation_; }
 
   TPositionStep PositionStarted(const TSTSong& song);
@@ -47,6 +51,7 @@ class TPlayFollower {
  private:
   unsigned generation_ = 0;
   bool patternMode_ = false;
+  bool loop_ = false;
   int songPosition_ = 0;
   int ticks_ = 0;
   int playRow_ = 1;

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/PlaybackControl.h"
 
 #include "playback/AudioOutput.h"
+#include "playback/PlayFromRow.h"
 #include "playback/PlayerThread.h"
 #include "song/STSong.h"
 #include "ui/app/RegSettings.h"
@@ -12,32 +13,61 @@ TPlaybackControl::TPlaybackControl(AudioOutput& device, const TSTSong& song, QOb
 
 TPlaybackControl::~TPlaybackControl() { Stop(); }
 
-void TPlaybackControl::StartSong(int engine, int startPosition) {
+void TPlaybackControl::StartSong(int engine, int startPosition, int startRow) {
   Stop();
   engine_ = engine;
-  const unsigned generation = follower_.StartSong(startPosition);
+  const TPattern& pattern = song_.Patterns[song_.Layout[static_cast<std::size_t>(startPosition)]];
+  const unsigned generation = follower_.StartSong(startPosition, startRow, TicksToRow(engine, pattern, startRow));
   PlayerSettings settings;
   settings.engineIndex = engine;
-  settings.song = &song_;
   settings.startPosition = startPosition;
+  settings.startRow = startRow;
   Launch(settings, generation);
+  // Started inside the pattern: its position start came while the player ran up to the row.
+  if (startRow > 0) emit positionStarted(startPosition);
 }
 
-void TPlaybackControl::StartPattern(int engine, int pattern) {
+void TPlaybackControl::StartPattern(int engine, int pattern, int startRow) {
   Stop();
   engine_ = engine;
   pattern_ = pattern;
-  const unsigned generation = follower_.StartPattern();
+  const unsigned generation = follower_.StartPattern(
+      startRow, TicksToRow(engine, song_.Patterns[static_cast<std::size_t>(pattern)], startRow), loopPattern_);
   PlayerSettings settings;
   settings.engineIndex = engine;
-  settings.song = &song_;
   settings.patternMode = true;
   settings.pattern = pattern;
+  settings.startRow = startRow;
+  settings.loopPattern = loopPattern_;
   Launch(settings, generation);
+}
+
+std::shared_ptr<TSTSong> TPlaybackControl::HeardSong() const {
+  auto heard = std::make_shared<TSTSong>(song_);
+  SilenceChannels(*heard, Silenced());
+  return heard;
+}
+
+void TPlaybackControl::SongEdited() {
+  if (player_ && !stopped_) player_->SwitchSong(HeardSong());
+}
+
+void TPlaybackControl::SetLoopPattern(bool loop) {
+  loopPattern_ = loop;
+  follower_.SetLoop(loop);
+  if (player_) player_->SetLoopPattern(loop);
+}
+
+void TPlaybackControl::SetChannels(const ChannelSet& muted, const ChannelSet& soloed) {
+  muted_ = muted;
+  soloed_ = soloed;
+  SongEdited();
 }
 
 void TPlaybackControl::Launch(PlayerSettings settings, unsigned generation) {
   settings.timing = TRegSettings().PlaybackTiming();
+  const std::shared_ptr<TSTSong> heard = HeardSong();
+  settings.song = heard.get();
   // The callbacks come from the player's thread; each is handed to this thread's event
   // loop with the generation of the playback it belongs to.
   PlayerCallbacks callbacks;

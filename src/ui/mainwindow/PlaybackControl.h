@@ -6,6 +6,7 @@
 #include <QObject>
 #include <memory>
 
+#include "song/ChannelMute.h"
 #include "ui/mainwindow/PlayFollower.h"
 
 namespace trillix {
@@ -25,9 +26,22 @@ class TPlaybackControl : public QObject {
   ~TPlaybackControl() override;
 
   // Both stop what plays first. The song is read while starting; the caller has checked
-  // that there is something to play.
-  void StartSong(int engine, int startPosition);
-  void StartPattern(int engine, int pattern);
+  // that there is something to play, and that `startRow` (from 0) is in the pattern.
+  void StartSong(int engine, int startPosition, int startRow = 0);
+  void StartPattern(int engine, int pattern, int startRow = 0);
+  // The song was edited: what plays goes on with the edited song from its next row
+  // start. The caller has checked that the edited song can be played.
+  void SongEdited();
+  // Pattern playback repeats until stopped instead of ending after one pass; a change
+  // applies to the pattern playing too.
+  void SetLoopPattern(bool loop);
+  bool LoopPattern() const { return loopPattern_; }
+  // The channels muted and soloed: silent in what plays from the next row on, and in
+  // HeardSong().
+  void SetChannels(const ChannelSet& muted, const ChannelSet& soloed);
+  const ChannelSet& Muted() const { return muted_; }
+  const ChannelSet& Soloed() const { return soloed_; }
+  ChannelSet Silenced() const { return SilencedChannels(muted_, soloed_); }
   // Ends playback at once; `finished` follows once the thread is gone.
   void Stop();
 
@@ -35,6 +49,7 @@ class TPlaybackControl : public QObject {
   int PlayRow() const { return follower_.PlayRow(); }
   int SongPosition() const { return follower_.SongPosition(); }
   bool PlayingPattern() const { return follower_.PatternMode(); }
+  int PlayedPattern() const { return pattern_; }  // the pattern of pattern playback
   // How long the current (or last) playback has been heard, by the sound device's clock.
   double ElapsedSeconds() const;
 
@@ -48,6 +63,8 @@ class TPlaybackControl : public QObject {
 
  private:
   void Launch(PlayerSettings settings, unsigned generation);
+  // A copy of the song with the silenced channels emptied.
+  std::shared_ptr<TSTSong> HeardSong() const;
   void OnPositionStarted(unsigned generation);
   void OnTick(unsigned generation);
   void OnFinished(unsigned generation);
@@ -59,6 +76,9 @@ class TPlaybackControl : public QObject {
   bool stopped_ = true;
   int engine_ = 0;
   int pattern_ = 0;  // the pattern played in pattern mode
+  bool loopPattern_ = false;
+  ChannelSet muted_;
+  ChannelSet soloed_;
 };
 
 }  // namespace trillix::ui

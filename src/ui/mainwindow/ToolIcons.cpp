@@ -53,6 +53,33 @@ void DrawShape(QPainter& p, TToolIcon icon, const QColor& ink) {
       p.fillPath(Triangle(8, 3, 14.5, 13), ink);
       break;
     case TToolIcon::Stop: p.fillRect(QRectF(3, 3, 10, 10), ink); break;
+    case TToolIcon::PlayPatternFromCursor:  // the cursor row, then the pattern's two triangles
+      p.fillRect(QRectF(1, 7, 3.5, 2), ink);
+      p.fillPath(Triangle(5, 4, 10, 12), ink);
+      p.fillPath(Triangle(9.5, 4, 14.5, 12), ink);
+      break;
+    case TToolIcon::PlaySongFromCursor:  // the cursor row, then the song's triangle
+      p.fillRect(QRectF(1, 7, 3.5, 2), ink);
+      p.fillPath(Triangle(6, 2, 14, 14), ink);
+      break;
+    case TToolIcon::LoopPattern: {  // a circling arrow
+      p.setPen(outline);
+      p.drawArc(QRectF(2.5, 2.5, 11, 11), 60 * 16, 270 * 16);
+      p.fillPath(Triangle(7, 0.5, 11.5, 5.5), ink);
+      break;
+    }
+    case TToolIcon::FollowPlay: {  // rows, with an arrow riding down them
+      p.setPen(outline);
+      for (double y : {3.0, 8.0, 13.0}) p.drawLine(QPointF(1.5, y), QPointF(7, y));
+      p.drawLine(QPointF(11.5, 1.5), QPointF(11.5, 10));
+      QPainterPath head;
+      head.moveTo(8.5, 9.5);
+      head.lineTo(14.5, 9.5);
+      head.lineTo(11.5, 14.5);
+      head.closeSubpath();
+      p.fillPath(head, ink);
+      break;
+    }
     case TToolIcon::Compile: {  // a chip
       p.setPen(outline);
       p.drawRect(QRectF(4, 4, 8, 8));

@@ -8,7 +8,10 @@
 
 namespace trillix::ui {
 
-enum class TToolIcon { New, Open, Save, Play, PlayFromCurrent, PlayPattern, Stop, Compile, SongInfo };
+enum class TToolIcon {
+  New, Open, Save, Play, PlayFromCurrent, PlayPattern, Stop, PlayPatternFromCursor, PlaySongFromCursor,
+  LoopPattern, FollowPlay, Compile, SongInfo
+};
 
 QIcon DrawToolIcon(TToolIcon icon, const QColor& ink);
 

@@ -34,10 +34,12 @@
 #include "ui/app/Theme.h"
 #include "ui/dialogs/frmKeyLayoutWnd.h"
 #include "ui/engine_panels/EnginePanel.h"
+#include "ui/mainwindow/ChannelMutes.h"
 #include "ui/mainwindow/ImportCommands.h"
 #include "ui/mainwindow/KeyListWindow.h"
 #include "ui/mainwindow/LayoutPanel.h"
 #include "ui/mainwindow/MainDialogs.h"
+#include "ui/mainwindow/MidiKeyboard.h"
 #include "ui/mainwindow/PatternPanel.h"
 #include "ui/mainwindow/PlayDisplay.h"
 #include "ui/mainwindow/PlaybackControl.h"
@@ -49,6 +51,7 @@
 #include "ui/widgets/LoopStartStrip.h"
 #include "ui/widgets/Oscilloscope.h"
 #include "ui/widgets/PatternGridModel.h"
+#include "ui/widgets/PatternHeader.h"
 #include "ui/widgets/SongLayoutModel.h"
 
 namespace trillix::ui {
@@ -119,10 +122,21 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   ConnectActions();
   ConnectEditing();
   pattern_ = std::make_unique<TPatternPanel>(*this, panels_, *patternModel_, *preview_, *status_, this);
-  layout_ = std::make_unique<TLayoutPanel>(*this, panels_, *layoutModel_, *pattern_, *settings_,
-                                           [this] { Stop(); }, this);
+  layout_ = std::make_unique<TLayoutPanel>(*this, panels_, *layoutModel_, *pattern_, *settings_, this);
   playDisplay_ = std::make_unique<TPlayDisplay>(*this, panels_, *patternModel_, *playback_, *status_, *pattern_,
                                                 *layout_, this);
+  // The pattern grid's captions are a TPatternHeader (MainPanels), with room for marks.
+  channelMutes_ = std::make_unique<TChannelMutes>(
+      actions_, *static_cast<TPatternHeader*>(panels_.PatternGrid->horizontalHeader()), *patternModel_, *playback_,
+      *pattern_, this);
+  midiKeyboard_ = std::make_unique<TMidiKeyboard>(*pattern_, *statusBar(), this);
+  actions_.FollowPlay->setChecked(settings_->FollowPlay());
+  playDisplay_->SetFollow(settings_->FollowPlay());
+  connect(actions_.FollowPlay, &QAction::toggled, this, [this](bool follow) {
+    playDisplay_->SetFollow(follow);
+    settings_->SetFollowPlay(follow);
+    settings_->Save();
+  });
   ConnectTextBoxes();
   ConnectRowMarks();
   connect(panels_.PatternGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -182,6 +196,9 @@ void TSTMainWnd::ConnectActions() {
   connect(actions_.PlayPattern, &QAction::triggered, this, &TSTMainWnd::PlayPattern);
   connect(actions_.PlayFromCurrent, &QAction::triggered, this, &TSTMainWnd::PlayFromCurrent);
   connect(actions_.PlayStop, &QAction::triggered, this, &TSTMainWnd::Stop);
+  connect(actions_.PlayPatternFromCursor, &QAction::triggered, this, &TSTMainWnd::PlayPatternFromCursor);
+  connect(actions_.PlaySongFromCursor, &QAction::triggered, this, &TSTMainWnd::PlaySongFromCursor);
+  connect(actions_.LoopPattern, &QAction::toggled, this, [this](bool loop) { playback_->SetLoopPattern(loop); });
   for (QAction* item : actions_.Engines) {
     connect(item, &QAction::triggered, this, [this, item] { SelectEngine(item->data().toInt()); });
   }
@@ -407,7 +424,6 @@ void TSTMainWnd::ShowEngine(int engine) {
 
 void TSTMainWnd::CommitSongChange(const QString& text, const std::function<void(TSTSong&)>& change,
                                   int mergeKey) {
-  playback_->Stop();  // a note preview, which keeps nothing of the song, plays on
   RecordSongChange(text, change, mergeKey);
 }
 
@@ -440,7 +456,23 @@ void TSTMainWnd::ShowSongChange() {
   panels_.LoopStart->SetLoopStart(Song().LoopStart);
   pattern_->Show(PatternNumber());
   enginePanels_->Refresh();  // "Currently in use" may change
+  HandEditToPlayer();
   emit songChanged();
+}
+
+// The music playing goes on with the edited song from its next row; a song that cannot
+// be played goes on as it was, and the status bar says why.
+void TSTMainWnd::HandEditToPlayer() {
+  if (Stopped()) return;
+  const std::optional<std::string> problem =
+      playback_->PlayingPattern()
+          ? PatternPlaybackProblem(Song().Patterns[static_cast<std::size_t>(playback_->PlayedPattern())])
+          : SongPlaybackProblem(Song());
+  if (problem) {
+    statusBar()->showMessage(QStringLiteral("Playing on without the last change: %1").arg(QString::fromStdString(*problem)));
+    return;
+  }
+  playback_->SongEdited();
 }
 
 void TSTMainWnd::ShowSongText() {
@@ -450,7 +482,10 @@ void TSTMainWnd::ShowSongText() {
 
 // After Undo or Redo: show the engine and a pattern the step changed.
 void TSTMainWnd::ShowUndoneStep(const TSongDelta& delta) {
-  if (Song().EngineIndex() != engine_) ShowEngine(Song().EngineIndex());
+  if (Song().EngineIndex() != engine_) {
+    Stop();  // another engine's player cannot go on where this one is
+    ShowEngine(Song().EngineIndex());
+  }
   const std::vector<int> touched = delta.Patterns();
   if (!touched.empty() && touched.front() <= kMaxPatternNumber &&
       std::find(touched.begin(), touched.end(), PatternNumber()) == touched.end()) {
@@ -461,13 +496,11 @@ void TSTMainWnd::ShowUndoneStep(const TSongDelta& delta) {
 
 void TSTMainWnd::Undo() {
   if (DoneInTextBox(&QLineEdit::undo)) return;
-  Stop();
   session_->History().undo();
 }
 
 void TSTMainWnd::Redo() {
   if (DoneInTextBox(&QLineEdit::redo)) return;
-  Stop();
   session_->History().redo();
 }
 
@@ -478,6 +511,11 @@ void TSTMainWnd::RefreshLayout() {
 
 void TSTMainWnd::ApplyOptions() {
   NoteKeys().Reload();
+  const QString preview = settings_->NotePreview();
+  pattern_->SetNotePreview(preview == QLatin1String("off")    ? TNotePreview::Off
+                           : preview == QLatin1String("note") ? TNotePreview::NoteAlone
+                                                              : TNotePreview::WholeRow);
+  midiKeyboard_->Connect(settings_->MidiInput());
   ApplyTheme(*qApp, ThemeChoiceFromSetting(settings_->Theme()));
   PaintToolIcons(actions_);
   patternModel_->SetRowNumbersHex(settings_->PatternRowHex());
@@ -524,23 +562,33 @@ bool TSTMainWnd::PrepareToPlay(const std::optional<std::string>& problem) {
   return !problem;
 }
 
-void TSTMainWnd::PlaySongFrom(int position) {
+void TSTMainWnd::PlaySongFrom(int position, int row) {
   if (!PrepareToPlay(SongPlaybackProblem(Song())) || position >= Song().LayoutLength || !EngineCanPlay()) return;
+  if (row > 0 && !PrepareToPlay(StartPlaceProblem(Song(), position, row))) return;
   enginePanels_->StopSound();  // one player on the sound output at a time
   playDisplay_->SaveEditingCursor();
-  playback_->StartSong(previewEmu_->EngineIndex(), position);
+  playback_->StartSong(previewEmu_->EngineIndex(), position, row);
   layout_->FollowPosition(position);
-  playDisplay_->Enter();
+  playDisplay_->Enter(row + 1);
 }
 
-void TSTMainWnd::PlayPattern() {
+void TSTMainWnd::PlayPattern() { PlayPatternFrom(0); }
+
+void TSTMainWnd::PlayPatternFrom(int row) {
   const TPattern& pattern = Song().Patterns[static_cast<std::size_t>(PatternNumber())];
   if (!PrepareToPlay(PatternPlaybackProblem(pattern)) || !EngineCanPlay()) return;
   enginePanels_->StopSound();
   playDisplay_->SaveEditingCursor();
-  playback_->StartPattern(previewEmu_->EngineIndex(), PatternNumber());
-  playDisplay_->Enter();
+  playback_->StartPattern(previewEmu_->EngineIndex(), PatternNumber(), std::clamp(row, 0, pattern.Length - 1));
+  playDisplay_->Enter(std::clamp(row, 0, pattern.Length - 1) + 1);
 }
+
+// The pattern grid cursor's row, counted from 0 as the grid shows it.
+int TSTMainWnd::CursorRow() const { return std::max(panels_.PatternGrid->currentIndex().row(), 0); }
+
+void TSTMainWnd::PlayPatternFromCursor() { PlayPatternFrom(CursorRow()); }
+
+void TSTMainWnd::PlaySongFromCursor() { PlaySongFrom(layout_->SelectedPosition(), CursorRow()); }
 
 // Without the engine's player the emulator would run silently and never report a row.
 bool TSTMainWnd::EngineCanPlay() {

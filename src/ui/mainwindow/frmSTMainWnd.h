@@ -29,11 +29,13 @@ class TSTSong;
 
 namespace trillix::ui {
 
+class TChannelMutes;
 class TEnginePanels;
 class TKeyLayoutWnd;
 class TKeyListWindow;
 class TLayoutPanel;
 class TMRUList;
+class TMidiKeyboard;
 class TNoteKeyInput;
 class TPatternEditor;
 class TPatternGridModel;
@@ -108,12 +110,18 @@ class TSTMainWnd : public QMainWindow, public TEditHost {
   // The pattern editor's state (cursor, octave, auto-increment) and the note keys.
   const TPatternEditor& PatternEditor() const;
   TNoteKeyInput& NoteKeys();
+  // The MIDI keyboard's notes (its keys go to the pattern cursor).
+  TMidiKeyboard& MidiKeyboard() { return *midiKeyboard_; }
 
   // Playback: the whole song, the song from the selected layout position, the current
   // pattern; Stop ends any of them at once.
   void PlaySong();
   void PlayFromCurrent();
   void PlayPattern();
+  // Shift+F4 and Shift+F6: the pattern from the cursor's row, the song from the selected
+  // layout position at the cursor's row.
+  void PlayPatternFromCursor();
+  void PlaySongFromCursor();
   void Stop();
   TPlaybackControl& Playback() { return *playback_; }
 
@@ -159,7 +167,10 @@ class TSTMainWnd : public QMainWindow, public TEditHost {
   void ShowUndoneStep(const TSongDelta& delta);
   void Undo();
   void Redo();
-  void PlaySongFrom(int position);
+  void PlaySongFrom(int position, int row = 0);
+  void PlayPatternFrom(int row);
+  int CursorRow() const;
+  void HandEditToPlayer();
   // Stops the music; false (after saying why) when what is to play has `problem`.
   bool PrepareToPlay(const std::optional<std::string>& problem);
   bool EngineCanPlay();
@@ -186,6 +197,8 @@ class TSTMainWnd : public QMainWindow, public TEditHost {
   std::unique_ptr<TLayoutPanel> layout_;
   std::unique_ptr<TPlayDisplay> playDisplay_;
   std::unique_ptr<TEnginePanels> enginePanels_;
+  std::unique_ptr<TChannelMutes> channelMutes_;
+  std::unique_ptr<TMidiKeyboard> midiKeyboard_;
   TKeyLayoutWnd* keyLayout_ = nullptr;
   TKeyListWindow* keyList_ = nullptr;
   QStringList arguments_;

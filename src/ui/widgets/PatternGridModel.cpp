@@ -124,7 +124,19 @@ QString TPatternGridModel::CellText(int row, const TGridColumn& column) const {
   return {};
 }
 
+void TPatternGridModel::SetPlayRow(int row) {
+  if (row == playRow_) return;
+  const int before = playRow_;
+  playRow_ = row;
+  for (const int changed : {before, row}) {
+    if (changed >= 1 && changed <= rows_ && columns_ > 0) {
+      emit dataChanged(index(changed - 1, 0), index(changed - 1, columns_ - 1), {Qt::BackgroundRole});
+    }
+  }
+}
+
 QColor TPatternGridModel::RowShade(int gridRow) const {
+  if (gridRow + 1 == playRow_) return kPlayRowColour;
   if (gridRow == cursorRow_) return kCursorRowColour;
   if (gridRow % rowsPerBar_ == 0) return kBarRowColour;
   if (gridRow % rowsPerBeat_ == 0) return kBeatRowColour;

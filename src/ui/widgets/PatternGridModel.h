@@ -29,6 +29,10 @@ class TPatternGridModel : public QAbstractTableModel {
   void SetRowMarks(int rowsPerBeat, int rowsPerBar);
   // The cursor's grid row (0-based), or -1; only the two rows concerned are redrawn.
   void SetCursorRow(int row);
+  // The row (1-based) painted as the one being played, or 0 for none: how the grid shows
+  // the music while the cursor is left to the musician.
+  void SetPlayRow(int row);
+  int PlayRow() const { return playRow_; }
   // The song's cells changed (edits, load, undo): refill. Rows and columns are added or
   // removed rather than reset, so the grid keeps its cursor where it still exists.
   void Refill();
@@ -55,6 +59,7 @@ class TPatternGridModel : public QAbstractTableModel {
   int rowsPerBar_ = 16;
   int cursorRow_ = -1;
   bool rowNumbersHex_ = false;
+  int playRow_ = 0;
   int rows_ = 0;
   int columns_ = 0;
 };

@@ -37,6 +37,7 @@ void TPatternHeader::paintSection(QPainter* painter, const QRect& rect, int logi
   QHeaderView::paintSection(painter, rect, logicalIndex);
   if (!markPainter_ || !rect.isValid()) return;
   painter->save();
+  painter->setClipRect(rect);  // the style may leave the clip on the caption's text alone
   markPainter_(*painter, MarkAreaIn(rect), logicalIndex);
   painter->restore();
 }

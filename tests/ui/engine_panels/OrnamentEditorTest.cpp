@@ -144,14 +144,14 @@ class TOrnamentEditorTest : public QObject {
     QCOMPARE(int(t.Ornament(1).Values[1]), 6);
   }
 
-  void KeysAreIgnoredWhilePlaying() {
+  // Values are edited while the music plays; the Test waits, the sound output being busy.
+  void KeysEditWhilePlayingAndTestWaits() {
     TEditorUnderTest t;
     t.Playing = true;
     t.Select(1, 0);
     t.Key(Qt::Key_Delete);
-    t.Keys("3");
-    QCOMPARE(t.Ornament(1).Length, 3);
-    QVERIFY(t.Commits.isEmpty());
+    QCOMPARE(t.Ornament(1).Length, 2);
+    QCOMPARE(t.Commits, QStringList{"Delete ornament value"});
     t.Editor->Test();
     QVERIFY(!t.Editor->TestRunning());
   }

@@ -2,15 +2,27 @@
 // piano, the layout grid and the loop marker, the edit history with the modified flag,
 // and the pattern clipboard.
 #include <QAction>
+#include <QHeaderView>
+#include <QStatusBar>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QThread>
+#include <QUndoStack>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
+#include "midi/MidiNotes.h"
+#include "playback/PlayerThread.h"
 #include "support/WindowHarness.h"
+#include "ui/app/RegSettings.h"
+#include "ui/mainwindow/MidiKeyboard.h"
+#include "ui/mainwindow/PlaybackControl.h"
+#include "ui/mainwindow/SongSession.h"
 #include "song/STSong.h"
 #include "ui/widgets/GridView.h"
+#include "ui/widgets/PatternHeader.h"
 #include "ui/widgets/LoopStartStrip.h"
 #include "ui/widgets/PianoWidget.h"
 #include "ui/mainwindow/NoteKeyInput.h"
@@ -314,14 +326,17 @@ class EditingWindowTest : public QObject {
     QCOMPARE(w.Song().LoopStart, 1);
   }
 
-  void whilePlayingEditsWaitAndSpaceTypesInTextBoxes() {
+  void whilePlayingEditsLandAndSpaceTypesInTextBoxes() {
     auto w = OpenWindow();
     w.Window->SelectEngine(kEngineTMB);
     w.Cursor(1, 1);
     w.Trigger("mnuPlayPattern");
     QVERIFY(!w.Window->Stopped());
+    // Following the music, the note goes into the row being played.
+    const int playRow = w.Grid()->currentIndex().row() + 1;
     QTest::keyClick(w.Grid(), Qt::Key_Z);
-    QCOMPARE(w.Song().Patterns[0].Chan1[1], 255);
+    QVERIFY(w.Song().Patterns[0].Chan1[playRow] != kNoteEmpty);
+    QVERIFY(!w.Window->Stopped());
     QCOMPARE(w.Grid()->palette().color(QPalette::Highlight) == w.Window->palette().color(QPalette::Highlight), false);
 
     auto* title = w.Find<QLineEdit>("txtSongTitle");
@@ -332,6 +347,200 @@ class EditingWindowTest : public QObject {
     w.Grid()->setFocus();
     QTest::keyClick(w.Grid(), Qt::Key_Space);
     QVERIFY(w.Window->Stopped());
+  }
+
+  // The proof of editing while playing: during F5 a note typed into a row not yet played,
+  // undone and redone, lands in the song and is heard when its row plays, and the sound
+  // goes on without a gap: what the window played is what the edited song sounds like.
+  void aNoteTypedWhileTheSongPlaysIsHeardWithoutAGap() {
+    // Sample for sample on the ideal machine; a real machine's sampling windows start
+    // afresh at the switch, a fraction of a sample from where they stood.
+    TRegSettings ideal;
+    ideal.SetTiming(QStringLiteral("ideal"));
+    ideal.Save();
+    TWindow w({test::TTestSound::Recording});
+    w.Window->show();
+    w.Window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.Window.get()));
+    w.Window->NoteKeys().SetLayout(QStringLiteral("standard"));
+    w.Window->SelectEngine(kEngineTMB);
+    TPattern& pattern = w.Song().Patterns[0];
+    pattern.Length = 126;
+    pattern.Chan1[1] = 20;
+    w.Window->SetPatternNumber(0);
+    w.Action("mnuFollowPlay")->setChecked(false);
+    constexpr int kRow = 100;
+    w.Cursor(kRow, 1);
+    w.Trigger("mnuPlaySong");
+    QVERIFY(!w.Window->Stopped());
+    QTest::keyClick(w.Grid(), Qt::Key_Q);
+    const std::uint8_t typed = w.Song().Patterns[0].Chan1[kRow];
+    QVERIFY(typed != kNoteEmpty);
+    QCOMPARE(w.Grid()->currentIndex().row() + 1, kRow + 1);  // the cursor stays with the musician
+    w.Trigger("mnuEditUndo");
+    QCOMPARE(w.Song().Patterns[0].Chan1[kRow], kNoteEmpty);
+    w.Trigger("mnuEditRedo");
+    QCOMPARE(w.Song().Patterns[0].Chan1[kRow], typed);
+    QVERIFY(!w.Window->Stopped());
+
+    // What the edited song and the song as it was sound like, played from the start.
+    const auto play = [](const TSTSong& song, std::size_t samples) {
+      TRecordingAudio audio;
+      PlayerSettings settings;
+      settings.engineIndex = song.EngineIndex();
+      settings.song = &song;
+      settings.timing = TRegSettings().PlaybackTiming();
+      TPlayerThread player(audio, settings, {});
+      player.Start();
+      while (audio.PlayedPosition() < samples) QThread::msleep(5);
+      player.Stop();
+      auto played = audio.Samples();
+      played.resize(samples);
+      return played;
+    };
+    auto unedited = std::make_unique<TSTSong>(w.Song());
+    unedited->Patterns[0].Chan1[kRow] = kNoteEmpty;
+    constexpr std::size_t kLength = 30 * AudioOutput::kSampleRate;
+    const auto edited = play(w.Song(), kLength);
+    const auto before = play(*unedited, kLength);
+    const auto change = std::mismatch(edited.begin(), edited.end(), before.begin()).first;
+    QVERIFY2(change != edited.end(), "the typed note makes no difference");
+    const std::size_t heard = static_cast<std::size_t>(change - edited.begin()) + AudioOutput::kSampleRate;
+    QTRY_VERIFY_WITH_TIMEOUT(w.Recording->Samples().size() >= heard, 30000);
+    auto recorded = w.Recording->Samples();
+    recorded.resize(heard);
+    QVERIFY(std::equal(recorded.begin(), recorded.end(), edited.begin()));
+    w.Trigger("mnuPlayStop");
+  }
+
+  // A click on a caption's mark mutes, Ctrl+click solos; the marks and the Play menu
+  // agree, and the song (its history, its modified flag) never hears of it.
+  void channelCaptionsMuteAndSolo() {
+    auto w = OpenWindow();
+    w.Window->SelectEngine(kEngineTMB);
+    w.Window->SetModified(false);
+    const int steps = w.Window->Session().History().count();
+    auto* captions = static_cast<TPatternHeader*>(w.Grid()->horizontalHeader());
+    const auto click = [&](int column, Qt::KeyboardModifiers modifiers) {
+      QTest::mouseClick(captions->viewport(), Qt::LeftButton, modifiers, captions->MarkArea(column).center());
+    };
+    const auto mark = [&](int column) { return captions->viewport()->grab(captions->MarkArea(column)).toImage(); };
+    const QImage plain = mark(0);
+    click(0, {});
+    QVERIFY(w.Action("mnuMuteTone1")->isChecked());
+    const QImage muted = mark(0);
+    QVERIFY(muted != plain);
+    click(0, {});
+    QVERIFY(!w.Action("mnuMuteTone1")->isChecked());
+    QCOMPARE(mark(0), plain);
+    click(0, Qt::ControlModifier);
+    QVERIFY(w.Action("mnuSoloTone1")->isChecked());
+    QVERIFY(mark(0) != plain && mark(0) != muted);
+    w.Trigger("mnuSoloTone1");
+    w.Trigger("mnuMuteDrums");
+    QCOMPARE(mark(0), plain);
+    QVERIFY(w.Window->Playback().Silenced() == (ChannelSet{false, false, true}));
+    QVERIFY(!w.Window->Modified());
+    QCOMPARE(w.Window->Session().History().count(), steps);
+  }
+
+  // What a typed note lets you hear: its row, the note alone, or nothing; a muted
+  // channel stays silent in the preview too.
+  void notePreviewChoices() {
+    const struct {
+      const char* choice;
+      bool muteTone2;
+      bool heard;
+      bool sameAsAlone;
+    } cases[] = {{"row", false, true, false}, {"note", false, true, true}, {"off", false, false, false},
+                 {"row", true, true, true}};
+    std::vector<std::uint8_t> alone;
+    for (const auto& c : cases) {
+      TWindow w({test::TTestSound::Recording});
+      w.Window->show();
+      w.Window->NoteKeys().SetLayout(QStringLiteral("standard"));
+      w.Window->Settings().SetNotePreview(QString::fromLatin1(c.choice));
+      w.Window->ApplyOptions();
+      w.Window->SelectEngine(kEngineTMB);
+      w.Song().Patterns[0].Chan2[3] = 12;
+      w.Window->SetPatternNumber(0);
+      if (c.muteTone2) w.Trigger("mnuMuteTone2");
+      w.Cursor(3, 1);
+      QTest::keyClick(w.Grid(), Qt::Key_Z);
+      QTest::qWait(400);
+      const auto samples = w.Recording->Samples();
+      const bool heard = std::ranges::any_of(samples, [](std::uint8_t s) { return s != 128; });
+      QVERIFY2(heard == c.heard, c.choice);
+      if (std::string(c.choice) == "note") alone = samples;
+      if (c.sameAsAlone) QVERIFY2(samples == alone, c.choice);
+      if (c.heard && !c.sameAsAlone && !alone.empty()) QVERIFY2(samples != alone, c.choice);
+    }
+  }
+
+  // A MIDI key enters its own note at the cursor and moves on by Auto Inc; a key the
+  // engine cannot play is not entered and the status bar says why.
+  void midiKeysEnterTheirNotes() {
+    auto w = OpenWindow();
+    w.Window->SelectEngine(kEngineTMB);
+    w.Cursor(1, 1);
+    const auto press = [&](std::vector<std::uint8_t> message) {
+      if (const auto key = midi::PressedKey(message)) w.Window->MidiKeyboard().KeyPressed(*key);
+    };
+    press({0x90, 60, 100});
+    QCOMPARE(NoteName(w.Song().Patterns[0].Chan1[1]), std::string("C-4"));
+    QCOMPARE(w.Grid()->currentIndex().row(), 1);
+    press({0x80, 62, 0});  // a key going up enters nothing
+    press({0x90, 62, 0});
+    QCOMPARE(w.Song().Patterns[0].Chan1[2], kNoteEmpty);
+    press({0x90, 127, 100});
+    QCOMPARE(w.Song().Patterns[0].Chan1[2], kNoteEmpty);
+    QVERIFY(w.Window->statusBar()->currentMessage().contains("cannot play"));
+    w.Trigger("mnuPlaySong");  // step recording: keys go on entering notes while playing
+    w.Action("mnuFollowPlay")->setChecked(false);
+    w.Cursor(5, 1);
+    press({0x91, 64, 90});
+    QCOMPARE(NoteName(w.Song().Patterns[0].Chan1[5]), std::string("E-4"));
+    QVERIFY(!w.Window->Stopped());
+  }
+
+  // Shift+F4 on row 16 starts the pattern there: the first rows heard are row 16's.
+  void playPatternFromTheCursorStartsAtItsRow() {
+    TWindow w({test::TTestSound::Recording});
+    w.Window->show();
+    w.Window->SelectEngine(kEngineTMB);
+    TPattern& pattern = w.Song().Patterns[0];
+    pattern.Length = 32;
+    pattern.Chan1[1] = 24;
+    pattern.Chan1[17] = 36;
+    w.Window->SetPatternNumber(0);
+    w.Cursor(17, 1);
+    w.Trigger("mnuPlayPatternFromCursor");
+    QVERIFY(!w.Window->Stopped());
+    QCOMPARE(w.Window->Playback().PlayRow(), 17);
+    QTRY_VERIFY(w.Recording->Samples().size() > AudioOutput::kSampleRate / 4);
+    w.Trigger("mnuPlayStop");
+
+    // The same as the song whose rows 0-15 are row 16's note played from the start.
+    auto from16 = std::make_unique<TSTSong>(w.Song());
+    from16->Patterns[0].Chan1[1] = 36;
+    TRecordingAudio audio;
+    PlayerSettings settings;
+    settings.engineIndex = kEngineTMB;
+    settings.song = from16.get();
+    settings.patternMode = true;
+    settings.timing = TRegSettings().PlaybackTiming();
+    TPlayerThread player(audio, settings, {});
+    player.Start();
+    QTRY_VERIFY(audio.Samples().size() > AudioOutput::kSampleRate / 4);
+    player.Stop();
+    const auto crossings = [](const std::vector<std::uint8_t>& samples) {
+      int count = 0;
+      for (std::size_t i = 1; i < AudioOutput::kSampleRate / 4; ++i) count += (samples[i - 1] > 140) != (samples[i] > 140);
+      return count;
+    };
+    const int expected = crossings(audio.Samples());
+    QVERIFY(expected > 0);
+    QVERIFY(std::abs(crossings(w.Recording->Samples()) - expected) <= expected / 10);
   }
 };
 

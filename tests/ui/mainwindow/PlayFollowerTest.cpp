@@ -54,6 +54,29 @@ class PlayFollowerTest : public QObject {
     QCOMPARE(follower.PlayRow(), 1);
   }
 
+  void aStartInsideAPatternGoesOnFromItsRow() {
+    auto song = std::make_unique<TSTSong>();
+    for (int pos = 0; pos < 2; ++pos) song->SetLayoutEntry(pos, 0);
+    song->Patterns[0].Tempo = 11;  // Special FX: 10 ticks a row
+    song->Patterns[0].Length = 32;
+    TPlayFollower follower;
+    follower.StartSong(0, 16, 160);
+    QCOMPARE(follower.PlayRow(), 17);
+    QCOMPARE(follower.SongPosition(), 0);
+    for (int i = 0; i < 10; ++i) follower.Tick(kEngineSFX, song->Patterns[0]);
+    QCOMPARE(follower.PlayRow(), 18);
+    QCOMPARE(follower.PositionStarted(*song).LayoutPosition, 1);
+    QCOMPARE(follower.PlayRow(), 1);
+
+    // A pattern started inside ends when it comes round, unless it loops.
+    follower.StartPattern(4, 40);
+    QCOMPARE(follower.PlayRow(), 5);
+    QVERIFY(follower.PositionStarted(*song).StopPlayback);
+    follower.StartPattern(4, 40, true);
+    for (int i = 0; i < 3; ++i) QVERIFY(!follower.PositionStarted(*song).StopPlayback);
+    QCOMPARE(follower.PlayRow(), 1);
+  }
+
   void rowsFollowTheEngineTicks_data() {
     QTest::addColumn<int>("engine");
     QTest::addColumn<int>("tempo");
