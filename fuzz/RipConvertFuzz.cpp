@@ -1,6 +1,6 @@
-// Puts arbitrary bytes into memory at 0x8000 and runs every converter on them as if a
-// player had been found there: whatever the data says, the converters must stay inside
-// memory and the song, and leave patterns the editor can hold.
+// Puts arbitrary bytes into memory at 0x8000 and converts them as every kind the ripper
+// finds, as if a player had been found there: whatever the data says, the readers must
+// stay inside memory and the song, and leave a song the editor saves and loads whole.
 
 #include <cstdint>
 #include <cstdlib>
@@ -8,8 +8,34 @@
 
 #include "import/RipConvert.h"
 
+namespace {
+
+using namespace trillix;
+
+constexpr RipKind kKinds[] = {
+    RipKind::MusicBox,          RipKind::Phaser1DigitalLinear, RipKind::Phaser1SynthLinear,
+    RipKind::Phaser1DigitalCompiled, RipKind::Phaser1SynthCompiled, RipKind::SpecialFxCompiled,
+    RipKind::MusicBoxCompiled,  RipKind::MusicStudioCompiled,  RipKind::SavageCompiled,
+    RipKind::RomBeepCompiled,
+};
+
+void CheckEditable(TSTSong& song) {
+  if (song.LayoutLength < 1 || song.LayoutLength > kLayoutSlots) std::abort();
+  if (song.LoopStart < 0 || song.LoopStart >= song.LayoutLength) std::abort();
+  for (int p = 0; p < song.LayoutLength; ++p) {
+    const int length = song.Patterns[song.Layout[static_cast<std::size_t>(p)]].Length;
+    if (length < 0 || length > kMaxPatternLength) std::abort();
+  }
+  auto reloaded = std::make_unique<TSTSong>();
+  bool damaged = false;
+  if (!reloaded->LoadFromBytes(song.SaveToBytes(), &damaged) || damaged) std::abort();
+}
+
+}  // namespace
+
+// The first byte chooses the pattern length for players without a layout; the rest is
+// the data at 0x8000.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace trillix;
   static const auto memory = std::make_unique<SpectrumMemory>();
   static const auto song = std::make_unique<TSTSong>();
   if (size < 1) return 0;
@@ -17,21 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   memory->fill(0);
   CopyToMemory(*memory, kAt, {data + 1, size - 1});
   const int length = kMinRipPatternLength + data[0] % (kMaxPatternLength - 1);
-  const auto check = [&] {
-    for (int p = 0; p < song->LayoutLength; ++p) {
-      const int length = song->Patterns[song->Layout[static_cast<std::size_t>(p)]].Length;
-      if (length < 1 || length > kMaxPatternLength) std::abort();
-    }
-    if (song->LoopStart < 0 || song->LoopStart >= song->LayoutLength) std::abort();
-  };
-  song->Clear();
-  ConvertMusicBox(*memory, kAt, length, *song);
-  check();
-  song->Clear();
-  ConvertLinearPhaser1(*memory, kAt, length, *song);
-  check();
-  song->Clear();
-  ConvertCompiledPhaser1(*memory, kAt, *song);
-  check();
+  for (const RipKind kind : kKinds) {
+    song->Clear();
+    if (ConvertRip(*memory, {kAt, kind}, length, *song)) CheckEditable(*song);
+  }
   return 0;
 }
