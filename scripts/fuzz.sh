@@ -37,15 +37,19 @@ seed_listings() {
   echo "$dir"
 }
 
-# Song data of every example compiled for every engine at 0x8000, behind the byte that
-# chooses the ripper's pattern length: the layouts the ripper's readers expect.
+# Song data of every example compiled for every engine at 0x8000, behind the bytes that
+# choose the ripper's kind (its place in the fuzzer's table) and pattern length: the
+# layouts the ripper's readers expect.
+declare -A rip_kind_of=([P1D]=3 [P1S]=4 [SFX]=5 [TMB]=6 [MSD]=7 [SVG]=8 [RMB]=9)
 seed_song_data() {
   local dir="$build/seeds/rip" data="$build/seeds/rip/data.bin"
+  rm -rf "$dir"
   mkdir -p "$dir"
   for song in "$here"/examples/*.kxsong; do
-    for engine in SFX TMB MSD P1D P1S SVG RMB; do
+    for engine in "${!rip_kind_of[@]}"; do
       "$cli" compile "$song" --engine "$engine" --kind data-bin --address 32768 -o "$data" >/dev/null || continue
-      { printf '\x0e'; cat "$data"; } >"$dir/$(basename "$song" .kxsong)-$engine.bin"
+      { printf "\\x$(printf %02x "${rip_kind_of[$engine]}")\\x0e"; cat "$data"; } \
+        >"$dir/$(basename "$song" .kxsong)-$engine.bin"
     done
   done
   rm -f "$data"
