@@ -48,7 +48,7 @@ seed_song_data() {
   for song in "$here"/examples/*.kxsong; do
     for engine in "${!rip_kind_of[@]}"; do
       "$cli" compile "$song" --engine "$engine" --kind data-bin --address 32768 -o "$data" >/dev/null || continue
-      { printf "\\x$(printf %02x "${rip_kind_of[$engine]}")\\x0e"; cat "$data"; } \
+      { printf '%b' "\\x$(printf %02x "${rip_kind_of[$engine]}")\\x0e"; cat "$data"; } \
         >"$dir/$(basename "$song" .kxsong)-$engine.bin"
     done
   done
