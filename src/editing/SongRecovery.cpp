@@ -4,58 +4,56 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <algorithm>
-#include <cerrno>
-#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "song/STSong.h"
 #include "editing/FsPath.h"
-
-#ifdef Q_OS_UNIX
-#include <signal.h>
-#endif
 
 namespace trillix::ui {
 namespace {
 
 const QString kSongSuffix = QStringLiteral(".kxsong");
 const QString kOriginSuffix = QStringLiteral(".origin");
+const QString kLockSuffix = QStringLiteral(".lock");
 // The note's first line, so that other files in the folder are never taken for notes.
 const QString kOriginHeader = QStringLiteral("Trillix recovery");
 
-// Whether the process that wrote a copy still runs (and so still owns it). Where that
-// cannot be told, every copy counts as left behind. This process's own id on a copy it
-// did not write (copies are looked for before it writes any) came from an earlier editor.
-bool ProcessRuns(qint64 pid) {
-#ifdef Q_OS_UNIX
-  return pid > 0 && pid != QCoreApplication::applicationPid() && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-#else
-  Q_UNUSED(pid);
-  return false;
-#endif
+// Whether a running editor holds the copy's lock. The system releases the lock of a
+// process that ended, however it ended, so a lock that can be taken was left behind; a
+// copy without one (written before copies had locks) counts as left behind too. The
+// process number inside a lock file is not trusted: after a restart it may be any
+// program's, so every lock file counts as stale at once and the system's lock decides.
+bool LockHeld(const QString& lockPath) {
+  if (!QFileInfo::exists(lockPath)) return false;
+  QLockFile lock(lockPath);
+  lock.setStaleLockTime(1);
+  if (lock.tryLock(0)) return false;  // unlocked again (and the file removed) on return
+  return lock.error() == QLockFile::LockFailedError;
 }
 
-struct Origin {
-  qint64 pid = 0;
-  QString path;
-};
-
-std::optional<Origin> ReadOrigin(const QString& file) {
+// The song file a note names (empty for an untitled song). The process number on its
+// second line is for a person reading the folder; the lock tells whether it runs.
+std::optional<QString> ReadOrigin(const QString& file) {
   QFile in(file);
   if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
   QTextStream text(&in);
   text.setEncoding(QStringConverter::Utf8);
   if (text.readLine() != kOriginHeader) return std::nullopt;
   bool ok = false;
-  Origin origin;
-  origin.pid = text.readLine().toLongLong(&ok);
+  text.readLine().toLongLong(&ok);
   if (!ok) return std::nullopt;
-  origin.path = text.readLine();
-  return origin;
+  return text.readLine();
+}
+
+bool Failed(QString* failure, const QString& reason) {
+  if (failure != nullptr) *failure = reason;
+  return false;
 }
 
 }  // namespace
@@ -64,46 +62,58 @@ TSongRecovery::TSongRecovery(QString folder) : folder_(folder.isEmpty() ? Defaul
   // The process id alone could be reused by a later editor while a copy of a dead one waits.
   baseName_ = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(
       QDateTime::currentMSecsSinceEpoch());
+  lock_ = std::make_unique<QLockFile>(folder_ + QLatin1Char('/') + baseName_ + kLockSuffix);
 }
+
+TSongRecovery::~TSongRecovery() = default;
 
 QString TSongRecovery::DefaultFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/recovery");
 }
 
-bool TSongRecovery::Write(TSTSong& song, const QString& songPath) {
-  if (!QDir().mkpath(folder_)) return false;
+bool TSongRecovery::Write(TSTSong& song, const QString& songPath, QString* failure) {
+  if (!QDir().mkpath(folder_)) return Failed(failure, QStringLiteral("The folder cannot be created."));
+  // Locked before the copy appears, so that no other editor takes it for left behind.
+  if (!lock_->isLocked() && !lock_->tryLock(0)) {
+    return Failed(failure, QStringLiteral("The folder does not take new files."));
+  }
   const QString base = folder_ + QLatin1Char('/') + baseName_;
   // The song first: a note always names a complete copy.
-  if (!song.SaveToFile(ToFsPath(base + kSongSuffix))) return false;
+  std::error_code error;
+  if (!song.SaveToFile(ToFsPath(base + kSongSuffix), &error)) {
+    return Failed(failure, error ? QString::fromStdString(error.message())
+                                 : QStringLiteral("The copy could not be written."));
+  }
   QSaveFile note(base + kOriginSuffix);
-  if (!note.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
+  if (!note.open(QIODevice::WriteOnly | QIODevice::Text)) return Failed(failure, note.errorString());
   QTextStream text(&note);
   text.setEncoding(QStringConverter::Utf8);
   text << kOriginHeader << '\n'
        << QCoreApplication::applicationPid() << '\n'
        << (songPath.isEmpty() ? QString() : QFileInfo(songPath).absoluteFilePath()) << '\n';
   text.flush();
-  return note.commit();
+  return note.commit() || Failed(failure, note.errorString());
 }
 
 void TSongRecovery::Discard() {
   const QString base = folder_ + QLatin1Char('/') + baseName_;
   QFile::remove(base + kOriginSuffix);
   QFile::remove(base + kSongSuffix);
+  lock_->unlock();
 }
 
 QList<TRecoveryEntry> TSongRecovery::Pending() const {
   QList<TRecoveryEntry> entries;
   const QDir dir(folder_);
   for (const QFileInfo& note : dir.entryInfoList({QLatin1Char('*') + kOriginSuffix}, QDir::Files)) {
-    const auto origin = ReadOrigin(note.filePath());
-    const QFileInfo copy(note.path() + QLatin1Char('/') + note.completeBaseName() + kSongSuffix);
-    if (!origin || !copy.isFile() || ProcessRuns(origin->pid)) continue;
-    TRecoveryEntry entry{copy.filePath(), origin->path, copy.lastModified()};
-    const QFileInfo original(origin->path);
-    if (!origin->path.isEmpty() && original.isFile() && original.lastModified() >= entry.SavedAt) {
-      Remove(entry);
-      continue;
+    const QString base = note.path() + QLatin1Char('/') + note.completeBaseName();
+    const auto originalPath = ReadOrigin(note.filePath());
+    const QFileInfo copy(base + kSongSuffix);
+    if (!originalPath || !copy.isFile() || LockHeld(base + kLockSuffix)) continue;
+    TRecoveryEntry entry{copy.filePath(), *originalPath, copy.lastModified(), {}};
+    const QFileInfo original(*originalPath);
+    if (!originalPath->isEmpty() && original.isFile() && original.lastModified() >= entry.SavedAt) {
+      entry.SongSavedLater = original.lastModified();
     }
     entries.append(entry);
   }

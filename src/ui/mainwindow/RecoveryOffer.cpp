@@ -15,10 +15,14 @@ void OfferRecovery(TSongRecovery& recovery, TSongSession& session, TUserPrompts&
     const QString song = entry.OriginalPath.isEmpty()
                              ? QStringLiteral("an untitled song")
                              : QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(entry.OriginalPath));
-    const QString question =
-        QStringLiteral("Trillix found changes to %1 that were not saved (kept on %2).\n\n"
-                       "Restore them? Discard deletes them; Decide Later keeps them for the next start.")
-            .arg(song, QLocale().toString(entry.SavedAt, QLocale::ShortFormat));
+    QString question = QStringLiteral("Trillix found changes to %1 that were not saved (kept on %2).\n\n")
+                           .arg(song, QLocale().toString(entry.SavedAt, QLocale::ShortFormat));
+    if (entry.SongSavedLater.isValid()) {
+      question += QStringLiteral("The song file was saved later, on %1, perhaps by another editor: these "
+                                 "changes are older, and saving them would replace it.\n\n")
+                      .arg(QLocale().toString(entry.SongSavedLater, QLocale::ShortFormat));
+    }
+    question += QStringLiteral("Restore them? Discard deletes them; Decide Later keeps them for the next start.");
     const TAnswer answer = prompts.AskRestoreDiscardLater(question);
     if (ending()) return;  // the question was cut short by a signal
     switch (answer) {

@@ -97,6 +97,7 @@ bool TSongSession::ConfirmDiscard() {
 
 void TSongSession::DetachFromFile() {
   fileName_.clear();
+  fileStamp_ = {};
   emit titleChanged(WindowTitle());
 }
 
@@ -105,6 +106,7 @@ void TSongSession::New() {
   if (!ConfirmDiscard()) return;
   song_->Clear();
   fileName_.clear();
+  fileStamp_ = {};
   history_.clear();  // the steps belong to the song that went
   emit titleChanged(WindowTitle());
   emit songReplaced(TSongReplaced::New);
@@ -152,6 +154,7 @@ bool TSongSession::LoadReplacing(const QString& path, TSongReplaced reason) {
   }
   *song_ = std::move(*scratch);  // the window's views keep referring to *song_
   fileName_ = path;
+  fileStamp_ = StampOf(path);
   history_.clear();
   emit titleChanged(WindowTitle());
   emit songReplaced(reason);
@@ -168,7 +171,7 @@ bool TSongSession::LoadReplacing(const QString& path, TSongReplaced reason) {
 bool TSongSession::Save() {
   emit aboutToChange();
   if (fileName_.isEmpty()) return SaveAs();
-  if (!WriteTo(fileName_)) return false;
+  if (!ChangedOnDiskOverwriteConfirmed() || !WriteTo(fileName_)) return false;
   emit titleChanged(WindowTitle());
   SetModified(false);
   emit saved();
@@ -194,21 +197,41 @@ bool TSongSession::SaveAs() {
 bool TSongSession::RestoreRecovered(const QString& copy, const QString& originalPath) {
   if (!LoadReplacing(copy, TSongReplaced::Restored)) return false;
   fileName_ = originalPath;
+  fileStamp_ = StampOf(originalPath);  // the offer said whether the file is newer than the copy
   SetModified(true);
   emit titleChanged(WindowTitle());
   return true;
 }
 
+TSongSession::FileStamp TSongSession::StampOf(const QString& path) {
+  const QFileInfo file(path);
+  if (!file.exists()) return {};
+  return {file.lastModified(), file.size()};
+}
+
+bool TSongSession::ChangedOnDiskOverwriteConfirmed() {
+  const FileStamp now = StampOf(fileName_);
+  if (!now.Modified.isValid() || now == fileStamp_) return true;
+  return prompts_.AskOkCancel(
+      QStringLiteral("%1 has changed on disk since Trillix opened or saved it, perhaps in another editor.\n\n"
+                     "Overwrite it with the song being edited? Cancel leaves the file as it is; Save As "
+                     "keeps your song under another name.")
+          .arg(Quoted(fileName_)));
+}
+
 bool TSongSession::WriteTo(const QString& path) {
   errno = 0;
-  if (song_->SaveToFile(ToFsPath(path))) return true;
-  const int error = errno;
-  const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
-                                    : QStringLiteral("The file could not be written.");
-  prompts_.Warn(QStringLiteral("The song could not be saved to %1.\n\n%2\n\nYour changes have "
-                               "not been saved.")
-                    .arg(Quoted(path), reason));
-  return false;
+  if (!song_->SaveToFile(ToFsPath(path))) {
+    const int error = errno;
+    const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
+                                      : QStringLiteral("The file could not be written.");
+    prompts_.Warn(QStringLiteral("The song could not be saved to %1.\n\n%2\n\nYour changes have "
+                                 "not been saved.")
+                      .arg(Quoted(path), reason));
+    return false;
+  }
+  fileStamp_ = StampOf(path);
+  return true;
 }
 
 }  // namespace trillix::ui

@@ -4,6 +4,7 @@
 // save-changes prompt. Loading goes through a scratch document, so a file that cannot
 // be read never replaces the song being edited.
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QUndoStack>
@@ -61,7 +62,9 @@ class TSongSession : public QObject {
   void OpenRecent(const QString& path);
   // The song named on the command line; it joins the recent files like any opened song.
   void OpenCommandLine(const QString& path);
-  // Both return true when the song was written.
+  // Both return true when the song was written. Save asks before it overwrites a song
+  // file that changed on disk since it was opened or saved here (another editor saved
+  // it, say).
   bool Save();
   bool SaveAs();
   // A recovery copy of unsaved changes to `originalPath` (empty: an untitled song) becomes
@@ -86,11 +89,21 @@ class TSongSession : public QObject {
   bool LoadReplacing(const QString& path, TSongReplaced reason);
   void Remember(const QString& path);
   bool WriteTo(const QString& path);
+  bool ChangedOnDiskOverwriteConfirmed();
+
+  // What a song file looked like: a file written by anyone moves its time or its size.
+  struct FileStamp {
+    QDateTime Modified;  // invalid: no file
+    qint64 Size = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+  };
+  static FileStamp StampOf(const QString& path);
 
   TUserPrompts& prompts_;
   TMRUList& recentFiles_;
   std::unique_ptr<TSTSong> song_;
   QString fileName_;
+  FileStamp fileStamp_;  // fileName_ as last opened or saved here
   QUndoStack history_;
 };
 

@@ -19,7 +19,6 @@
 #include "editing/EngineLayouts.h"
 #include "editing/QtSongText.h"
 #include "editing/SongEditStep.h"
-#include "editing/SongRecovery.h"
 #include "engines/EngineImages.h"
 #include "machine/Machine48K.h"
 #include "playback/EngineLoading.h"
@@ -43,6 +42,7 @@
 #include "ui/mainwindow/PatternPanel.h"
 #include "ui/mainwindow/PlayDisplay.h"
 #include "ui/mainwindow/PlaybackControl.h"
+#include "ui/mainwindow/Autosave.h"
 #include "ui/mainwindow/RecoveryOffer.h"
 #include "ui/mainwindow/SongSession.h"
 #include "ui/mainwindow/StatusPanel.h"
@@ -94,11 +94,11 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
   settings_ = std::make_unique<TRegSettings>();
   prompts_ = setup.Prompts ? std::move(setup.Prompts) : std::make_unique<TDialogPrompts>(this);
   session_ = std::make_unique<TSongSession>(*prompts_, *recentFiles_);
-  recovery_ = std::make_unique<TSongRecovery>(setup.RecoveryFolder);
-  auto* autosave = new QTimer(this);
-  autosave->setInterval(setup.AutosaveInterval);
-  connect(autosave, &QTimer::timeout, this, &TSTMainWnd::UpdateRecoveryCopy);
-  autosave->start();
+  autosave_ = std::make_unique<TAutosave>(setup.RecoveryFolder, *prompts_);
+  auto* autosaveTimer = new QTimer(this);
+  autosaveTimer->setInterval(setup.AutosaveInterval);
+  connect(autosaveTimer, &QTimer::timeout, this, &TSTMainWnd::UpdateRecoveryCopy);
+  autosaveTimer->start();
   previewEmu_ = std::make_unique<TSpecEmu>();
   LoadEngineImage(*previewEmu_, kNewSongEngine);
   playback_ = std::make_unique<TPlaybackControl>(Sound(), Song());
@@ -186,7 +186,7 @@ void TSTMainWnd::ConnectActions() {
   connect(actions_.FileSaveAs, &QAction::triggered, session, &TSongSession::SaveAs);
   connect(actions_.FileExit, &QAction::triggered, this, &QWidget::close);
   // Saved changes need no copy any more.
-  connect(session, &TSongSession::saved, this, [this] { recovery_->Discard(); });
+  connect(session, &TSongSession::saved, this, [this] { autosave_->Discard(); });
   connect(actions_.FileMenu, &QMenu::triggered, this, [session](QAction* item) {
     if (item->objectName().startsWith(QLatin1String("mnuMRU")) && item->data().isValid()) {
       session->OpenRecent(item->data().toString().trimmed());
@@ -324,22 +324,16 @@ void TSTMainWnd::FirstShow() {
   panels_.PatternGrid->setFocus();
   pattern_->CopyWholePattern(0);
   SetModified(false);
-  OfferRecovery(*recovery_, *session_, *prompts_, [this] { return ending_; }, [this] { UpdateRecoveryCopy(); });
+  OfferRecovery(autosave_->Recovery(), *session_, *prompts_, [this] { return ending_; }, [this] { UpdateRecoveryCopy(); });
 }
 
 void TSTMainWnd::EndForSignal() {
   ending_ = true;
   Stop();
-  UpdateRecoveryCopy();
+  autosave_->UpdateBeforeEnd(Song(), session_->FileName(), Modified());
 }
 
-void TSTMainWnd::UpdateRecoveryCopy() {
-  if (Modified()) {
-    recovery_->Write(Song(), session_->FileName());
-  } else {
-    recovery_->Discard();
-  }
-}
+void TSTMainWnd::UpdateRecoveryCopy() { autosave_->Update(Song(), session_->FileName(), Modified()); }
 
 void TSTMainWnd::closeEvent(QCloseEvent* event) {
   Stop();
@@ -353,7 +347,7 @@ void TSTMainWnd::closeEvent(QCloseEvent* event) {
   stored->setValue(QLatin1String(kDockStateKey), saveState());
   keyLayout_->close();
   keyList_->close();
-  recovery_->Discard();  // the changes were saved or deliberately discarded
+  autosave_->Discard();  // the changes were saved or deliberately discarded
   event->accept();
 }
 
@@ -389,7 +383,7 @@ bool TSTMainWnd::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TSTMainWnd::OnSongReplaced(TSongReplaced reason) {
-  recovery_->Discard();  // the song it kept was saved or deliberately discarded
+  autosave_->Discard();  // the song it kept was saved or deliberately discarded
   ShowRowMarks(LoadRowMarks(session_->FileName()));
   SetPatternNumber(0);
   RefreshLayout();

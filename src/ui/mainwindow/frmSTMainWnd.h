@@ -44,7 +44,7 @@ class TPlayDisplay;
 class TPlaybackControl;
 class TRegSettings;
 class TSongLayoutModel;
-class TSongRecovery;
+class TAutosave;
 class TSongSession;
 class TStatusPanel;
 enum class TSongReplaced;
@@ -133,11 +133,12 @@ class TSTMainWnd : public QMainWindow, public TEditHost {
   int GridZoom() const { return gridZoom_; }
 
   // Writes the recovery copy of the song while it has unsaved changes, and deletes it when
-  // it has none. The autosave timer calls this; so does the editor before it is ended by
-  // a signal.
+  // it has none; a copy that cannot be written is a warning, given once. The autosave
+  // timer calls this.
   void UpdateRecoveryCopy();
   // The program is being ended by a signal: playback stops, unsaved changes go to the
-  // recovery copy, and no further questions are asked.
+  // recovery copy (a failure to write it goes to standard error), and no further
+  // questions are asked.
   void EndForSignal();
   // Says that the sound output could not be opened (`failure` says why) and that the
   // editor carries on without sound.
@@ -181,7 +182,7 @@ class TSTMainWnd : public QMainWindow, public TEditHost {
   std::unique_ptr<TRegSettings> settings_;
   std::unique_ptr<TUserPrompts> prompts_;
   std::unique_ptr<TSongSession> session_;
-  std::unique_ptr<TSongRecovery> recovery_;
+  std::unique_ptr<TAutosave> autosave_;
   TSoundOutput sound_;
   std::unique_ptr<TSpecEmu> previewEmu_;  // its engine is the one playback uses
   // Declared after the song and the output it plays on: it is stopped before they go.

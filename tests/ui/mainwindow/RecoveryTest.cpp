@@ -1,6 +1,6 @@
-// Recovery copies of unsaved songs: written while changes are unsaved, deleted when they are
-// saved or discarded, offered at the next start; and editors ended by signals, run as
-// real processes.
+// Recovery copies of unsaved songs: written while changes are unsaved (or said to fail),
+// deleted when they are saved or discarded, offered at the next start; saving over a
+// song file changed on disk; and editors ended by signals, run as real processes.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +41,12 @@ void SetModifiedTime(const QString& path, int seconds) {
   QFile file(path);
   file.open(QIODevice::ReadWrite);
   file.setFileTime(QDateTime::currentDateTime().addSecs(seconds), QFileDevice::FileModificationTime);
+}
+
+// A file where the folder should be: no copy can be written there, as on a full disk.
+bool BlockFolder(const QString& folder) {
+  QFile blocker(folder);
+  return blocker.open(QIODevice::WriteOnly);
 }
 
 }  // namespace
@@ -113,13 +119,96 @@ class RecoveryTest : public QObject {
       window.SetModified(false);
     }
 
-    // A copy older than its song file was overtaken by a save: dropped without a question.
+    // A copy older than its song file (another editor saved the song later) is offered
+    // saying so, and kept until the user decides.
     QDir(folder_).removeRecursively();
     TSTSong left;
+    left.Title = "Older";
     QVERIFY(TSongRecovery(folder_).Write(left, original));
     SetModifiedTime(original, 60);
-    QVERIFY(TSongRecovery(folder_).Pending().isEmpty());
-    QVERIFY(Copies(folder_).isEmpty());
+    trillix::ui::test::TWindowHarness w({trillix::ui::test::TTestSound::SoundCard, {}, folder_});
+    w.Window->show();
+    QCOMPARE(w.Prompts->Questions.size(), 1);
+    QVERIFY2(w.Prompts->Questions.front().contains("saved later"), qPrintable(w.Prompts->Questions.front()));
+    QCOMPARE(Copies(folder_).size(), 1);
+    QCOMPARE(TitleOf(folder_ + "/" + Copies(folder_).front()), std::string("Older"));
+  }
+
+  // Liveness is the lock a running editor holds, not the process number in the note:
+  // after a restart that number may be any program's.
+  void aCopyIsLeftBehindOnceNoEditorHoldsItsLock() {
+    TSTSong song;
+    song.Title = "Locked";
+    auto writer = std::make_unique<TSongRecovery>(folder_);
+    QVERIFY(writer->Write(song, {}));
+    QVERIFY(TSongRecovery(folder_).Pending().isEmpty());  // its editor runs
+
+    writer.reset();  // ends as a killed editor's lock does
+    const QString note = QDir(folder_).entryInfoList({"*.origin"}, QDir::Files).front().filePath();
+    QFile file(note);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    file.close();
+    lines[1] = "1";  // a process that certainly runs
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines.join('\n').toUtf8());
+    file.close();
+
+    const QList<TRecoveryEntry> pending = TSongRecovery(folder_).Pending();
+    QCOMPARE(pending.size(), 1);
+    QCOMPARE(TitleOf(pending.front().SongFile), std::string("Locked"));
+  }
+
+  // Save does not silently overwrite a song file someone else wrote since it was opened.
+  void savingAsksBeforeOverwritingAFileChangedOnDisk() {
+    struct Case {
+      const char* what;
+      bool changedOnDisk;
+      bool overwrite;      // the answer, when asked
+      bool saved;
+      std::string onDisk;  // the title the file holds afterwards
+    };
+    for (const Case& c : {Case{"unchanged", false, false, true, "Edited"},
+                          Case{"changed, left alone", true, false, false, "Other"},
+                          Case{"changed, overwritten", true, true, true, "Edited"}}) {
+      const QString path = SaveSong(dir_->filePath("shared.kxsong"), "Saved");
+      SetModifiedTime(path, -60);
+      trillix::ui::test::TWindowHarness w({trillix::ui::test::TTestSound::SoundCard, {}, folder_});
+      TSTMainWnd& window = *w.Window;
+      window.show();
+      window.Session().OpenCommandLine(path);
+      window.CommitSongChange("Title", [](TSTSong& song) { song.Title = "Edited"; });
+      if (c.changedOnDisk) SaveSong(path, "Other");  // as long as "Saved": only the time tells
+      w.Prompts->OkAnswers.push_back(c.overwrite);
+
+      QCOMPARE(window.Session().Save(), c.saved);
+      QCOMPARE(w.Prompts->Questions.size(), c.changedOnDisk ? 1 : 0);
+      QCOMPARE(TitleOf(path), c.onDisk);
+      QCOMPARE(window.Modified(), !c.saved);
+      if (c.saved) {  // its own save is no change on disk
+        window.CommitSongChange("Title", [](TSTSong& song) { song.Title = "Again"; });
+        QVERIFY(window.Session().Save());
+        QCOMPARE(w.Prompts->Questions.size(), c.changedOnDisk ? 1 : 0);
+      }
+      window.SetModified(false);
+    }
+  }
+
+  // A full disk or a folder that cannot be written: the user hears of it once.
+  void anAutosaveThatFailsIsSaidOnce() {
+    QVERIFY(BlockFolder(folder_));
+    trillix::ui::test::TWindowHarness w({trillix::ui::test::TTestSound::SoundCard, {}, folder_, 20ms});
+    TSTMainWnd& window = *w.Window;
+    window.show();
+    window.CommitSongChange("Title", [](TSTSong& song) { song.Title = "Unkept"; });
+    QTRY_COMPARE(w.Prompts->Warnings.size(), 1);
+    QVERIFY2(w.Prompts->Warnings.front().contains("cannot keep a recovery copy"), qPrintable(w.Prompts->Warnings.front()));
+    QTest::qWait(200);  // many more attempts
+    QCOMPARE(w.Prompts->Warnings.size(), 1);
+
+    QVERIFY(QFile::remove(folder_));
+    QTRY_COMPARE(Copies(folder_).size(), 1);
+    window.SetModified(false);
   }
 
   // The installed editor used to need SIGKILL once its sound device was open.
@@ -170,6 +259,18 @@ class RecoveryTest : public QObject {
     }
   }
 
+  // A copy that cannot be written as the editor ends leaves a line on standard error.
+  void aLastCopyThatFailsIsReported() {
+    QVERIFY(BlockFolder(folder_));
+    trillix::test::ChildProcess editor(TRILLIX_DRIVER_PATH, {folder_.toStdString(), "60000", "later", "Full Disk"},
+                                       Environment());
+    QVERIFY(editor.WaitForOutput("ready title=Full Disk modified=1", 20s));
+    editor.Signal(SIGTERM);
+    QVERIFY2(editor.Wait(10s).has_value(), "still running after SIGTERM");
+    QVERIFY2(editor.Output().find("unsaved changes could not be kept in " + folder_.toStdString()) != std::string::npos,
+             editor.Output().c_str());
+  }
+
   // A process killed outright (or a power cut) loses at most the changes since the last
   // autosave.
   void autosaveSurvivesAKilledEditor() {
@@ -177,6 +278,7 @@ class RecoveryTest : public QObject {
     QVERIFY(editor.WaitForOutput("ready title=Power Cut modified=1", 20s));
     // Written once the note naming the song has followed the song's copy.
     QTRY_COMPARE_WITH_TIMEOUT(QDir(folder_).entryList({"*.origin"}, QDir::Files).size(), 1, 5000);
+    QVERIFY(TSongRecovery(folder_).Pending().isEmpty());  // a running editor's copy is not offered
     editor.Signal(SIGKILL);
     QVERIFY(editor.Wait(10s).has_value());
     QCOMPARE(Copies(folder_).size(), 1);
