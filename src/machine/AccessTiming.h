@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "machine/MachineTiming.h"
@@ -36,6 +37,19 @@ struct UlaContention {
   static constexpr std::uint32_t kLineLength = LineLength;
   static constexpr std::uint32_t kContendedPerLine = 128;
   static constexpr std::uint32_t kScreenLines = 192;
+  static constexpr std::uint32_t kScreenSpan = kScreenLines * kLineLength;
+
+  // The delay of each T-state from the first contended one to the end of the last screen
+  // line: looked up, it costs one comparison and one load per access.
+  static constexpr std::array<std::uint8_t, kScreenSpan> kDelays = [] {
+    std::array<std::uint8_t, kScreenSpan> delays{};
+    for (std::uint32_t t = 0; t < kScreenSpan; ++t) {
+      const std::uint32_t inLine = t % kLineLength;
+      const int delay = inLine < kContendedPerLine ? 6 - static_cast<int>(inLine % 8) : 0;
+      delays[t] = static_cast<std::uint8_t>(delay > 0 ? delay : 0);
+    }
+    return delays;
+  }();
 
   // T-states since the frame's interrupt; a countdown at or below 0 is already the next
   // frame (the interrupt is taken at the following instruction boundary).
@@ -43,22 +57,11 @@ struct UlaContention {
     return countdown > 0 ? kFrameLength - countdown : -countdown;
   }
 
-  // The delay of a cycle starting `position` T-states after the interrupt. Unsigned
-  // arithmetic lets a position before the screen wrap to a large value and turns the
-  // divisions into multiplies and masks; the pattern starts afresh on each line, at
-  // 6 - (t % 8) for the line's T-state t, at least 0.
-  static constexpr int UlaDelayAt(std::uint32_t position) {
-    const std::uint32_t t = position - kFirstContended;
-    if (t >= kScreenLines * kLineLength) return 0;  // most cycles: no modulo needed
-    const std::uint32_t inLine = t % kLineLength;
-    if (inLine >= kContendedPerLine) return 0;
-    const int delay = 6 - static_cast<int>(inLine % 8);
-    return delay > 0 ? delay : 0;
-  }
-
+  // The delay of a cycle starting at `countdown`. Unsigned arithmetic lets a position
+  // before the screen wrap to a large value, so one comparison leaves out both sides.
   static constexpr int UlaDelay(std::int32_t countdown) {
-    const auto position = static_cast<std::uint32_t>(FramePosition(countdown));
-    return position < static_cast<std::uint32_t>(kFrameLength) ? UlaDelayAt(position) : 0;
+    const auto t = static_cast<std::uint32_t>(FramePosition(countdown)) - kFirstContended;
+    return t < kScreenSpan ? kDelays[t] : 0;
   }
 
   static constexpr bool Contended(std::uint16_t address) { return (address & 0xC000) == 0x4000; }
@@ -67,14 +70,13 @@ struct UlaContention {
     return Contended(address) ? UlaDelay(countdown) : 0;
   }
 
-  // The position runs on from the first T-state; past the frame's end it only meets
-  // undelayed T-states, as the next frame's first ones are.
+  // Each T-state waits for the ULA where it lands after the delays before it; past the
+  // frame's end it only meets undelayed T-states, as the next frame's first ones are.
   static constexpr int InternalDelay(std::int32_t countdown, std::uint16_t address, int tstates) {
-    const auto start = static_cast<std::uint32_t>(FramePosition(countdown));
-    if (!Contended(address) || start >= static_cast<std::uint32_t>(kFrameLength)) return 0;
-    std::uint32_t position = start;
-    for (int t = 0; t < tstates; ++t) position += UlaDelayAt(position) + 1;
-    return static_cast<int>(position - start) - tstates;
+    if (!Contended(address)) return 0;
+    std::int32_t now = countdown;
+    for (int t = 0; t < tstates; ++t) now -= UlaDelay(now) + 1;
+    return countdown - now - tstates;
   }
 
   // A port whose high byte looks like contended memory is delayed like a memory access
