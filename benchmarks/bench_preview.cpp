@@ -1,6 +1,7 @@
 // Note preview latency, from a note key reaching the pattern editor:
 // - KeyToFirstSample: to the first samples of the previewed row handed to an output that
 //   plays at once: the editor's and the emulator's share.
+// Each case runs on the 48K's timing (the default) and then on the ideal machine.
 // - KeyToSound: through the player thread into the SDL device (SDL_AUDIODRIVER, dummy
 //   unless set) until the device has taken the first non-silent sample: what a user
 //   waits for, the device period included. One key press per repetition, so the median
@@ -45,7 +46,8 @@ constexpr std::uint8_t kSilence = 128;
 // The editor and a preview player, as the main window wires them.
 class KeyPress {
  public:
-  KeyPress(AudioOutput& output, int engine) : preview_(output), engine_(engine) {
+  KeyPress(AudioOutput& output, int engine, MachineTiming timing)
+      : preview_(output, [timing] { return timing; }), engine_(engine) {
     editor_.SetEngine(engine);
     key_.Character = U'q';
     key_.Note = NoteKeyForCharacter(TNoteKeyTable::Standard, key_.Character);
@@ -74,9 +76,9 @@ class KeyPress {
   int engine_;
 };
 
-void KeyToFirstSample(benchmark::State& state, int engine) {
+void KeyToFirstSample(benchmark::State& state, int engine, MachineTiming timing) {
   TRecordingAudio audio;
-  KeyPress key(audio, engine);
+  KeyPress key(audio, engine, timing);
   for (auto _ : state) {
     audio.Reset();
     const auto pressed = key.Press();
@@ -127,7 +129,7 @@ class FirstSoundTap : public AudioOutput {
   std::optional<std::uint64_t> firstSound_;
 };
 
-void KeyToSound(benchmark::State& state, int engine) {
+void KeyToSound(benchmark::State& state, int engine, MachineTiming timing) {
   // One device for the whole run, opened once as the editor opens it at start-up.
   static AudioDevice device;
   static const std::string problem = [] {
@@ -140,7 +142,7 @@ void KeyToSound(benchmark::State& state, int engine) {
   }
   state.counters["period"] = static_cast<double>(device.Period());
   FirstSoundTap tap(device);
-  KeyPress key(tap, engine);
+  KeyPress key(tap, engine, timing);
   // Each key comes to an idle device, at any moment of its period.
   std::minstd_rand random(static_cast<unsigned>(state.thread_index()) + 1);
   std::uniform_int_distribution<int> pause(30'000, 55'000);
@@ -234,20 +236,31 @@ FROM_ROW(SwitchToEditedSong, Savage, kEngineSVG);
 
 double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
-BENCHMARK_CAPTURE(KeyToFirstSample, MusicBox, kEngineTMB)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(KeyToFirstSample, MusicStudio, kEngineMSD)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(KeyToFirstSample, SpecialFx, kEngineSFX)->UseManualTime()->Unit(benchmark::kMillisecond);
+constexpr MachineTiming k48K = MachineTiming::Spectrum48K;
+constexpr MachineTiming kIdeal = MachineTiming::Ideal;
 
-#define KEY_TO_SOUND(name, engine)                                                                  \
-  BENCHMARK_CAPTURE(KeyToSound, name, engine)                                                       \
+#define KEY_TO_FIRST_SAMPLE(name, engine, timing) \
+  BENCHMARK_CAPTURE(KeyToFirstSample, name, engine, timing)->UseManualTime()->Unit(benchmark::kMillisecond)
+KEY_TO_FIRST_SAMPLE(MusicBox_48k, kEngineTMB, k48K);
+KEY_TO_FIRST_SAMPLE(MusicStudio_48k, kEngineMSD, k48K);
+KEY_TO_FIRST_SAMPLE(SpecialFx_48k, kEngineSFX, k48K);
+KEY_TO_FIRST_SAMPLE(MusicBox_ideal, kEngineTMB, kIdeal);
+KEY_TO_FIRST_SAMPLE(MusicStudio_ideal, kEngineMSD, kIdeal);
+KEY_TO_FIRST_SAMPLE(SpecialFx_ideal, kEngineSFX, kIdeal);
+
+#define KEY_TO_SOUND(name, engine, timing)                                                          \
+  BENCHMARK_CAPTURE(KeyToSound, name, engine, timing)                                               \
       ->UseManualTime()                                                                             \
       ->Unit(benchmark::kMillisecond)                                                               \
       ->Iterations(1)                                                                               \
       ->Repetitions(40)                                                                             \
       ->ReportAggregatesOnly(true)                                                                  \
       ->ComputeStatistics("max", Max)
-KEY_TO_SOUND(MusicBox, kEngineTMB);
-KEY_TO_SOUND(SpecialFx, kEngineSFX);
-KEY_TO_SOUND(Savage, kEngineSVG);
+KEY_TO_SOUND(MusicBox_48k, kEngineTMB, k48K);
+KEY_TO_SOUND(SpecialFx_48k, kEngineSFX, k48K);
+KEY_TO_SOUND(Savage_48k, kEngineSVG, k48K);
+KEY_TO_SOUND(MusicBox_ideal, kEngineTMB, kIdeal);
+KEY_TO_SOUND(SpecialFx_ideal, kEngineSFX, kIdeal);
+KEY_TO_SOUND(Savage_ideal, kEngineSVG, kIdeal);
 
 }  // namespace

@@ -1,10 +1,15 @@
 // Rendering speed: three minutes of a song written to a WAV file, unpaced, reported as
-// a multiple of real time ("x_realtime": emulated seconds per wall-clock second).
+// a multiple of real time ("x_realtime": emulated seconds per CPU second), on the 48K's
+// timing (the default) and on the ideal machine. Two songs of running notes, then every
+// example song.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -14,8 +19,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using trillix::MachineTiming;
 
 constexpr int kSeconds = 180;
+constexpr MachineTiming kTimings[] = {MachineTiming::Spectrum48K, MachineTiming::Ideal};
 
 // Four patterns of running two-channel notes, looped for as long as needed.
 std::unique_ptr<trillix::TSTSong> BenchmarkSong(std::string_view engine) {
@@ -35,12 +42,12 @@ std::unique_ptr<trillix::TSTSong> BenchmarkSong(std::string_view engine) {
   return song;
 }
 
-void RenderThreeMinutes(benchmark::State& state, std::string_view engine) {
-  const auto song = BenchmarkSong(engine);
+void RenderThreeMinutes(benchmark::State& state, const trillix::TSTSong& song, MachineTiming timing) {
   const fs::path dir = fs::temp_directory_path() / ("trillix-bench-render-" + std::to_string(getpid()));
   fs::create_directories(dir);
   for (auto _ : state) {
-    const auto result = trillix::ExportWav(*song, dir / "song.wav", {.loop = true, .seconds = kSeconds});
+    const auto result =
+        trillix::ExportWav(song, dir / "song.wav", {.loop = true, .seconds = kSeconds, .timing = timing});
     if (result.status != trillix::WavExportStatus::Completed) {
       state.SkipWithError(result.message.c_str());
       break;
@@ -50,7 +57,32 @@ void RenderThreeMinutes(benchmark::State& state, std::string_view engine) {
   state.counters["x_realtime"] = benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK_CAPTURE(RenderThreeMinutes, TheMusicBox, "TMB")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(RenderThreeMinutes, TheMusicStudio, "MSD")->Unit(benchmark::kMillisecond)->UseRealTime();
+void Register(const std::string& name, std::shared_ptr<const trillix::TSTSong> song) {
+  for (const MachineTiming timing : kTimings) {
+    const std::string fullName = name + "/" + std::string(trillix::MachineTimingName(timing));
+    benchmark::RegisterBenchmark(fullName.c_str(),
+                                 [song, timing](benchmark::State& state) { RenderThreeMinutes(state, *song, timing); })
+        ->Unit(benchmark::kMillisecond);
+  }
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  Register("RenderThreeMinutes/TheMusicBox", BenchmarkSong("TMB"));
+  Register("RenderThreeMinutes/TheMusicStudio", BenchmarkSong("MSD"));
+  std::vector<fs::path> examples;
+  for (const auto& entry : fs::directory_iterator(TRILLIX_EXAMPLES_DIR))
+    if (entry.path().extension() == ".kxsong") examples.push_back(entry.path());
+  std::sort(examples.begin(), examples.end());
+  for (const fs::path& path : examples) {
+    auto song = std::make_shared<trillix::TSTSong>();
+    if (song->LoadFromFile(path)) Register("RenderExample/" + path.stem().string(), song);
+    else std::fprintf(stderr, "cannot read the example %s\n", path.c_str());
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

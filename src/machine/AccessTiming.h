@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "machine/MachineTiming.h"
@@ -37,28 +38,39 @@ struct UlaContention {
   static constexpr std::uint32_t kContendedPerLine = 128;
   static constexpr std::uint32_t kScreenLines = 192;
 
+  // What the ULA does at each T-state of the frame: how long a cycle starting there
+  // waits, and how many T-states from there on wait for nothing (at most 255). The entry
+  // at the frame's length stands for every position past it: none of them waits.
+  struct Cell {
+    std::uint8_t delay;
+    std::uint8_t freeAhead;
+  };
+  static constexpr auto kEnd = static_cast<std::uint32_t>(kFrameLength);
+  static constexpr std::array<Cell, kEnd + 1> kCells = [] {
+    std::array<Cell, kEnd + 1> cells{};
+    cells[kEnd] = {0, 255};
+    for (std::uint32_t position = kEnd; position-- > 0;) {
+      const std::uint32_t t = position - kFirstContended;  // wraps before the screen
+      const std::uint32_t inLine = t % kLineLength;
+      const int pattern = 6 - static_cast<int>(inLine % 8);
+      const bool held = t < kScreenLines * kLineLength && inLine < kContendedPerLine && pattern > 0;
+      const int freeAhead = held ? 0 : cells[position + 1].freeAhead + 1;
+      cells[position] = {static_cast<std::uint8_t>(held ? pattern : 0),
+                         static_cast<std::uint8_t>(freeAhead < 255 ? freeAhead : 255)};
+    }
+    return cells;
+  }();
+
   // T-states since the frame's interrupt; a countdown at or below 0 is already the next
   // frame (the interrupt is taken at the following instruction boundary).
   static constexpr std::int32_t FramePosition(std::int32_t countdown) {
     return countdown > 0 ? kFrameLength - countdown : -countdown;
   }
+  static constexpr const Cell& CellAt(std::uint32_t position) { return kCells[position < kEnd ? position : kEnd]; }
 
-  // The delay of a cycle starting `position` T-states after the interrupt. Unsigned
-  // arithmetic lets a position before the screen wrap to a large value and turns the
-  // divisions into multiplies and masks; the pattern starts afresh on each line, at
-  // 6 - (t % 8) for the line's T-state t, at least 0.
-  static constexpr int UlaDelayAt(std::uint32_t position) {
-    const std::uint32_t t = position - kFirstContended;
-    if (t >= kScreenLines * kLineLength) return 0;  // most cycles: no modulo needed
-    const std::uint32_t inLine = t % kLineLength;
-    if (inLine >= kContendedPerLine) return 0;
-    const int delay = 6 - static_cast<int>(inLine % 8);
-    return delay > 0 ? delay : 0;
-  }
-
+  // The delay of a cycle starting at `countdown`.
   static constexpr int UlaDelay(std::int32_t countdown) {
-    const auto position = static_cast<std::uint32_t>(FramePosition(countdown));
-    return position < static_cast<std::uint32_t>(kFrameLength) ? UlaDelayAt(position) : 0;
+    return CellAt(static_cast<std::uint32_t>(FramePosition(countdown))).delay;
   }
 
   static constexpr bool Contended(std::uint16_t address) { return (address & 0xC000) == 0x4000; }
@@ -67,13 +79,15 @@ struct UlaContention {
     return Contended(address) ? UlaDelay(countdown) : 0;
   }
 
-  // The position runs on from the first T-state; past the frame's end it only meets
-  // undelayed T-states, as the next frame's first ones are.
+  // Each T-state waits for the ULA where it lands after the delays before it; the
+  // position runs on past the frame's end, where nothing waits, as at the next frame's
+  // start. Most runs fit in T-states that wait for nothing, which one lookup shows.
   static constexpr int InternalDelay(std::int32_t countdown, std::uint16_t address, int tstates) {
+    if (!Contended(address)) return 0;
     const auto start = static_cast<std::uint32_t>(FramePosition(countdown));
-    if (!Contended(address) || start >= static_cast<std::uint32_t>(kFrameLength)) return 0;
+    if (CellAt(start).freeAhead >= tstates) return 0;
     std::uint32_t position = start;
-    for (int t = 0; t < tstates; ++t) position += UlaDelayAt(position) + 1;
+    for (int t = 0; t < tstates; ++t) position += CellAt(position).delay + 1;
     return static_cast<int>(position - start) - tstates;
   }
 

@@ -1,5 +1,6 @@
 #include "machine/Machine48K.h"
 
+#include <limits>
 #include <optional>
 
 #include "machine/BeeperSampler.h"
@@ -50,6 +51,14 @@ struct TSpecEmu::Machine {
   Z80Core<Bus, Spectrum128KTiming> cpu128{Bus{memory.data(), this}};
   MachineTiming timing = MachineTiming::Ideal;
   std::int32_t frameLength = FactsOf(MachineTiming::Ideal).tstatesPerFrame;
+  std::int32_t interruptLength = FactsOf(MachineTiming::Ideal).interruptLength;
+  // The countdown at or below which the run loop leaves its fast path: 0 (the frame's
+  // end) normally, every value while the frame's interrupt is waiting. It waits while its
+  // line is held and the processor has not answered; the processor answers at an
+  // instruction boundary with interrupts enabled before the instruction just run (so
+  // not straight after EI).
+  std::int32_t attentionAt = 0;
+  bool enabledBeforeLastInstruction = false;
   // The countdown at the start of the sample block; a T-state's position in the block is
   // blockStart - countdown.
   std::int32_t blockStart = kTStatesPerFrame;
@@ -98,6 +107,7 @@ struct TSpecEmu::Machine {
     timing = t;
     Regs() = regs;
     frameLength = newLength;
+    interruptLength = FactsOf(t).interruptLength;
     if (t == MachineTiming::Ideal) sampler.SetIdealClock();
     else sampler.SetClock(FactsOf(t).tstatesPerSecond);
     blockStart = regs.countdown;
@@ -109,14 +119,25 @@ struct TSpecEmu::Machine {
   void Run(Core& cpu, TSpecEmu& emu, bool toFrameEnd) {
     Z80Registers& regs = cpu.regs;
     do {
-      if (regs.countdown <= 0) {
-        EndFrame(cpu);
-        return;
+      if (regs.countdown <= attentionAt) {
+        if (regs.countdown <= 0) {
+          EndFrame(cpu);
+          return;
+        }
+        AnswerHeldInterrupt(cpu);
       }
       if (hooks.Any(regs.pc)) FireHooks(emu);
       cpu.Step();
     } while (toFrameEnd);
   }
+
+  template <class Core>
+  void AnswerHeldInterrupt(Core& cpu) {
+    const bool held = frameLength - cpu.regs.countdown < interruptLength;
+    if (!held || (enabledBeforeLastInstruction && cpu.Interrupt() > 0)) WaitForInterrupt(false);
+    enabledBeforeLastInstruction = cpu.regs.iff1;
+  }
+  void WaitForInterrupt(bool waiting) { attentionAt = waiting ? std::numeric_limits<std::int32_t>::max() : 0; }
 
   void FireHooks(TSpecEmu& emu) {
     Z80Registers& r = Regs();
@@ -143,14 +164,17 @@ struct TSpecEmu::Machine {
     memory[static_cast<std::uint16_t>(ix + 4)] = static_cast<std::uint8_t>(offset);
   }
 
-  // Samples the frame, takes the interrupt (whose T-states count against the next frame)
-  // and hands the samples on. The ideal machine samples each frame from the end of its
+  // Samples the frame, takes the interrupt (whose T-states count against the next frame;
+  // with interrupts disabled it stays waiting while its line is held) and hands the
+  // samples on. The ideal machine samples each frame from the end of its
   // interrupt; a real machine's samples run on without a gap, so the next block starts
   // where this one ended.
   template <class Core>
   void EndFrame(Core& cpu) {
     const auto high = sampler.FinishBlock(Position());
     const std::int32_t frameEnd = cpu.regs.countdown + frameLength;
+    WaitForInterrupt(!cpu.regs.iff1);
+    enabledBeforeLastInstruction = false;
     cpu.Interrupt();
     cpu.regs.countdown += frameLength;
     blockStart = timing == MachineTiming::Ideal ? cpu.regs.countdown : frameEnd;

@@ -31,7 +31,7 @@ struct TEmuEvent {
 
 // The emulated 48K Spectrum: Z80, 64 KB memory (0x0000-0x3FFF write protected for the
 // processor), the beeper on even ports, a frame of 69888 T-states with the maskable
-// interrupt at its end, and a sampler that turns the speaker into unsigned 8-bit samples
+// interrupt at its end (its line held for the model's interrupt length), and a sampler that turns the speaker into unsigned 8-bit samples
 // at 44100 Hz. Timing is ideal (no contention, 50 frames a second, 882 samples each)
 // until SetTiming picks another model. For running tapes on the 128K and the Pentagon,
 // StartPagedMemory adds their ROMs and paged RAM.

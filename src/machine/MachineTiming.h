@@ -21,14 +21,18 @@ struct MachineTimingFacts {
   std::string_view title;  // shown to the musician
   std::int32_t tstatesPerSecond;
   std::int32_t tstatesPerFrame;
+  // How long the interrupt line is held from the frame's start: a processor that has
+  // interrupts disabled when the frame ends and enables them within this window still
+  // takes the frame's interrupt.
+  std::int32_t interruptLength;
 };
 
 // Every model, in the order they are offered.
 inline constexpr MachineTimingFacts kMachineTimings[] = {
-    {MachineTiming::Spectrum48K, "48k", "Spectrum 48K", 3500000, 69888},
-    {MachineTiming::Spectrum128K, "128k", "Spectrum 128K / +2", 3546900, 70908},
-    {MachineTiming::Pentagon, "pentagon", "Pentagon 128", 3500000, 71680},
-    {MachineTiming::Ideal, "ideal", "Ideal", 3494400, 69888},
+    {MachineTiming::Spectrum48K, "48k", "Spectrum 48K", 3500000, 69888, 32},
+    {MachineTiming::Spectrum128K, "128k", "Spectrum 128K / +2", 3546900, 70908, 36},
+    {MachineTiming::Pentagon, "pentagon", "Pentagon 128", 3500000, 71680, 32},
+    {MachineTiming::Ideal, "ideal", "Ideal", 3494400, 69888, 32},
 };
 
 inline constexpr const MachineTimingFacts& FactsOf(MachineTiming timing) {

@@ -7,6 +7,11 @@
 #include "machine/Z80Opcodes.h"
 #include "machine/Z80Registers.h"
 
+// The per-access helpers and each opcode's handler are small and run tens of millions of
+// times a second: inlined, the dispatch jumps straight to an opcode's code and every
+// timing step folds into it.
+#define TRILLIX_Z80_INLINE [[gnu::always_inline]] inline
+
 namespace trillix {
 
 // A complete Z80 interpreter: every documented and undocumented opcode, exact flags
@@ -39,7 +44,7 @@ class Z80Core {
   explicit Z80Core(Bus b) : bus(std::move(b)) {}
 
   // Executes one instruction (prefixes included). While halted, repeats the HALT.
-  void Step() {
+  TRILLIX_Z80_INLINE void Step() {
     lastQ_ = regs.q;
     regs.q = 0;
     const std::uint8_t op = FetchOpcode();
@@ -80,7 +85,7 @@ class Z80Core {
 
   // Every instruction that computes flags writes them here; Q remembers them for the
   // next instruction (an instruction that leaves the flags alone clears Q).
-  void SetF(std::uint8_t flags) {
+  TRILLIX_Z80_INLINE void SetF(std::uint8_t flags) {
     regs.f = flags;
     regs.q = flags;
   }
@@ -94,7 +99,7 @@ class Z80Core {
 
   // Ends an instruction of `tstates` T-states. Under a contended policy the cycles already
   // charged (with their delays) are taken off, so only the uncounted rest is charged.
-  void Tick(int tstates) {
+  TRILLIX_Z80_INLINE void Tick(int tstates) {
     if constexpr (Timing::kContended) {
       regs.countdown -= tstates - charged_;
       charged_ = 0;
@@ -103,82 +108,82 @@ class Z80Core {
     }
   }
   // A bus cycle of `tstates` starting now with `address` on the bus.
-  void Cycle(std::uint16_t address, int tstates) {
+  TRILLIX_Z80_INLINE void Cycle(std::uint16_t address, int tstates) {
     if constexpr (Timing::kContended) {
       regs.countdown -= timing.MemoryDelay(regs.countdown, address) + tstates;
       charged_ += tstates;
     }
   }
   // Internal T-states that leave `address` on the bus; each one can be held back.
-  void Internal(std::uint16_t address, int tstates) {
+  TRILLIX_Z80_INLINE void Internal(std::uint16_t address, int tstates) {
     if constexpr (Timing::kContended) {
       regs.countdown -= timing.InternalDelay(regs.countdown, address, tstates) + tstates;
       charged_ += tstates;
     }
   }
-  void Uncontended(int tstates) {
+  TRILLIX_Z80_INLINE void Uncontended(int tstates) {
     if constexpr (Timing::kContended) {
       regs.countdown -= tstates;
       charged_ += tstates;
     }
   }
   // The refresh address, on the bus during the internal cycles that follow an opcode fetch.
-  std::uint16_t IR() const { return static_cast<std::uint16_t>(regs.i << 8 | regs.R()); }
+  TRILLIX_Z80_INLINE std::uint16_t IR() const { return static_cast<std::uint16_t>(regs.i << 8 | regs.R()); }
 
-  std::uint8_t Read(std::uint16_t address) {
+  TRILLIX_Z80_INLINE std::uint8_t Read(std::uint16_t address) {
     Cycle(address, 3);
     return bus.Read(address);
   }
-  void Write(std::uint16_t address, std::uint8_t value) {
+  TRILLIX_Z80_INLINE void Write(std::uint16_t address, std::uint8_t value) {
     Cycle(address, 3);
     bus.Write(address, value);
   }
-  std::uint8_t In(std::uint16_t port) {
+  TRILLIX_Z80_INLINE std::uint8_t In(std::uint16_t port) {
     PortStart(port);
     const std::uint8_t v = bus.In(port);
     PortEnd(port);
     return v;
   }
-  void Out(std::uint16_t port, std::uint8_t value) {
+  TRILLIX_Z80_INLINE void Out(std::uint16_t port, std::uint8_t value) {
     PortStart(port);
     bus.Out(port, value);
     PortEnd(port);
   }
   // An I/O cycle takes 4 T-states; the device sees the access after the first.
-  void PortStart(std::uint16_t port) {
+  TRILLIX_Z80_INLINE void PortStart(std::uint16_t port) {
     if constexpr (Timing::kContended) regs.countdown -= timing.PortEarlyDelay(regs.countdown, port) + 1;
   }
-  void PortEnd(std::uint16_t port) {
+  TRILLIX_Z80_INLINE void PortEnd(std::uint16_t port) {
     if constexpr (Timing::kContended) {
       regs.countdown -= timing.PortLateDelay(regs.countdown, port) + 3;
       charged_ += 4;
     }
   }
-  std::uint16_t Read16(std::uint16_t address) {
+  TRILLIX_Z80_INLINE std::uint16_t Read16(std::uint16_t address) {
     const std::uint8_t lo = Read(address);
     return static_cast<std::uint16_t>(Read(static_cast<std::uint16_t>(address + 1)) << 8 | lo);
   }
-  void Write16(std::uint16_t address, std::uint16_t value) {
+  TRILLIX_Z80_INLINE void Write16(std::uint16_t address, std::uint16_t value) {
     Write(address, static_cast<std::uint8_t>(value));
     Write(static_cast<std::uint16_t>(address + 1), static_cast<std::uint8_t>(value >> 8));
   }
-  std::uint8_t FetchOpcode() {
+  TRILLIX_Z80_INLINE std::uint8_t FetchOpcode() {
     Cycle(regs.pc, 4);
     ++regs.r;
     return bus.Read(regs.pc++);
   }
-  std::uint8_t Fetch() { return Read(regs.pc++); }
-  std::uint16_t Fetch16() {
+  TRILLIX_Z80_INLINE std::uint8_t Fetch() { return Read(regs.pc++); }
+  TRILLIX_Z80_INLINE std::uint16_t Fetch16() {
     const std::uint16_t v = Read16(regs.pc);
     regs.pc += 2;
     return v;
   }
   // The high byte goes first, as on the real bus.
-  void Push(std::uint16_t value) {
+  TRILLIX_Z80_INLINE void Push(std::uint16_t value) {
     Write(--regs.sp, static_cast<std::uint8_t>(value >> 8));
     Write(--regs.sp, static_cast<std::uint8_t>(value));
   }
-  std::uint16_t Pop() {
+  TRILLIX_Z80_INLINE std::uint16_t Pop() {
     const std::uint16_t v = Read16(regs.sp);
     regs.sp += 2;
     return v;
@@ -445,7 +450,7 @@ class Z80Core {
   // One instruction of the unprefixed table, chosen at compile time by its group
   // (Z80Opcodes.h); X is HL, or IX or IY after a DD or FD prefix.
   template <std::uint8_t opcode, IndexMode X>
-  void Main() {
+  TRILLIX_Z80_INLINE void Main() {
     using enum z80::MainOp;
     constexpr z80::MainOp op = z80::DecodeMain(opcode);
     constexpr z80::OpcodeFields f(opcode);
@@ -705,7 +710,7 @@ class Z80Core {
 
   // Dispatches an opcode to its compile-time specialised handler.
   template <IndexMode X>
-  void ExecMain(std::uint8_t op) {
+  TRILLIX_Z80_INLINE void ExecMain(std::uint8_t op) {
     switch (op) {
 #define TRILLIX_Z80_CASE(n) \
   case n: Main<n, X>(); break;
@@ -1020,3 +1025,5 @@ class Z80Core {
 };
 
 }  // namespace trillix
+
+#undef TRILLIX_Z80_INLINE

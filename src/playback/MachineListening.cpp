@@ -43,7 +43,7 @@ struct PassTimer {
 };
 
 // One pass on `timing`, if the player finishes one in time.
-std::optional<Pass> PlayPass(const TSTSong& song, MachineTiming timing) {
+std::optional<Pass> PlayPass(const TSTSong& song, MachineTiming timing, const std::stop_token& stop) {
   TSpecEmu emu;
   emu.SetTiming(timing);
   LoadEngineImage(emu, song.EngineIndex());
@@ -53,6 +53,7 @@ std::optional<Pass> PlayPass(const TSTSong& song, MachineTiming timing) {
   const MachineTimingFacts& facts = FactsOf(timing);
   const auto maxFrames = static_cast<std::uint64_t>(kLongestPassSeconds * facts.tstatesPerSecond / facts.tstatesPerFrame);
   while (!timer.end && timer.framesDone < maxFrames) {
+    if (stop.stop_requested()) return std::nullopt;
     emu.Run(true);
     ++timer.framesDone;
   }
@@ -69,14 +70,14 @@ double EdgeRate(const Pass& pass, MachineTiming timing) { return static_cast<dou
 
 }  // namespace
 
-std::vector<MachineListening> ListenOnEachMachine(const TSTSong& song) {
+std::vector<MachineListening> ListenOnEachMachine(const TSTSong& song, std::stop_token stop) {
   if (SongPlaybackProblem(song)) return {};
-  const auto ideal = PlayPass(song, MachineTiming::Ideal);
+  const auto ideal = PlayPass(song, MachineTiming::Ideal, stop);
   if (!ideal || ideal->tstates == 0 || ideal->edges == 0) return {};
   const double idealRate = EdgeRate(*ideal, MachineTiming::Ideal);
   std::vector<MachineListening> figures;
   for (const MachineTimingFacts& facts : kMachineTimings) {
-    const auto pass = facts.timing == MachineTiming::Ideal ? ideal : PlayPass(song, facts.timing);
+    const auto pass = facts.timing == MachineTiming::Ideal ? ideal : PlayPass(song, facts.timing, stop);
     if (!pass || pass->tstates == 0) return {};
     figures.push_back({facts.timing, Seconds(*pass, facts.timing),
                        1200.0 * std::log2(EdgeRate(*pass, facts.timing) / idealRate)});

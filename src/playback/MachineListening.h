@@ -1,4 +1,5 @@
 #pragma once
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,9 @@ struct MachineListening {
 };
 
 // The figures of every timing model in the order they are offered; empty when the song
-// cannot be played or its player does not finish a pass within an hour.
-std::vector<MachineListening> ListenOnEachMachine(const TSTSong& song);
+// cannot be played, its player does not finish a pass within an hour, or `stop` is
+// requested before the figures are complete (it is checked after every frame).
+std::vector<MachineListening> ListenOnEachMachine(const TSTSong& song, std::stop_token stop = {});
 
 // The figures as the compile dialog and `info` show them, one machine a line under a
 // heading ("Spectrum 128K / +2: 62.41 seconds, +25.9 cents"); empty when there are none.

@@ -44,5 +44,11 @@ TEST(MachineListening, SummaryNamesEachMachine) {
   EXPECT_EQ(ListeningSummary(ListenOnEachMachine(silent)), "");
 }
 
+TEST(MachineListening, StoppedBeforeTheEndGivesNoFigures) {
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_TRUE(ListenOnEachMachine(*ThreePositionSong("TMB"), stop.get_token()).empty());
+}
+
 }  // namespace
 }  // namespace trillix

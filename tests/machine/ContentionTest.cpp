@@ -58,6 +58,30 @@ TEST(Contention, DelayPatternOverTheFrame) {
   }
 }
 
+// A run of internal T-states waits at each T-state for the delay where it lands; the
+// policy's shortcut for runs that meet no delay must agree with that at every position.
+template <class Timing>
+void ExpectInternalRunsWaitAtEachTState(const char* name) {
+  constexpr std::uint16_t kContendedAddress = 0x4000;
+  for (std::int32_t countdown = Timing::kFrameLength; countdown > -8; --countdown) {
+    for (int tstates = 1; tstates <= 7; ++tstates) {
+      std::int32_t now = countdown;
+      for (int t = 0; t < tstates; ++t) now -= Timing::UlaDelay(now) + 1;
+      const int expected = countdown - now - tstates;
+      if (Timing::InternalDelay(countdown, kContendedAddress, tstates) != expected) {
+        ADD_FAILURE() << name << ": " << tstates << " T-states from countdown " << countdown << " wait "
+                      << Timing::InternalDelay(countdown, kContendedAddress, tstates) << ", not " << expected;
+        return;
+      }
+    }
+  }
+}
+
+TEST(Contention, InternalRunsWaitAtEachTState) {
+  ExpectInternalRunsWaitAtEachTState<Spectrum48KTiming>("48K");
+  ExpectInternalRunsWaitAtEachTState<Spectrum128KTiming>("128K");
+}
+
 TEST(Contention, OnlyMemoryFrom4000To7FFFIsContended) {
   const std::int32_t worst = CountdownAt(14335);
   for (auto [address, delay] : std::vector<std::pair<std::uint16_t, int>>{

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "EmuTestUtil.h"
@@ -62,6 +63,38 @@ TEST(SpecEmuFrame, HaltWithInterruptsDisabledStaysHalted) {
   EXPECT_TRUE(emu.Regs().halted);
   EXPECT_EQ(emu.Regs().a, 0);
   EXPECT_EQ(emu.Regs().countdown, kTStatesPerFrame);  // 4 + 4n ends each frame exactly
+}
+
+// The interrupt line is held for the first T-states of each frame (32 on the 48K, the
+// Pentagon and the ideal machine, 36 on the 128K): interrupts enabled by EI while it is
+// held are answered after the instruction that follows EI, if that ends in time.
+TEST(SpecEmuFrame, InterruptHeldAtTheFrameStartIsAnsweredAfterALateEi) {
+  struct Case {
+    MachineTiming timing;
+    int nopsBeforeEi;  // the instruction after EI ends at 4 × this + 8
+    bool answered;
+  };
+  const std::vector<Case> cases = {
+      {MachineTiming::Spectrum48K, 5, true},   {MachineTiming::Spectrum48K, 6, false},
+      {MachineTiming::Spectrum128K, 6, true},  {MachineTiming::Spectrum128K, 7, false},
+      {MachineTiming::Pentagon, 5, true},      {MachineTiming::Pentagon, 6, false},
+      {MachineTiming::Ideal, 5, true},         {MachineTiming::Ideal, 6, false},
+  };
+  for (const Case& c : cases) {
+    TSpecEmu emu;
+    emu.SetTiming(c.timing);
+    std::vector<std::uint8_t> program(1 + static_cast<std::size_t>(c.nopsBeforeEi), 0x00);  // NOP ...
+    program.push_back(0xFB);                   // EI
+    program.insert(program.end(), 8, 0x00);    // NOP ...
+    LoadProgram(emu, program);
+    emu.Poke(0x0038, 0x76);  // HALT
+    emu.Regs().im = 1;
+    emu.Regs().countdown = 4;  // the first NOP ends the frame, with interrupts disabled
+    for (std::size_t step = 0; step < program.size() + 1; ++step) emu.Run(false);
+    SCOPED_TRACE(std::string(MachineTimingName(c.timing)) + ", EI after " + std::to_string(c.nopsBeforeEi) + " NOPs");
+    EXPECT_EQ(!emu.Regs().iff1, c.answered);
+    EXPECT_EQ(emu.Regs().pc == 0x0038, c.answered);
+  }
 }
 
 TEST(SpecEmuFrame, InterruptMode2JumpsThroughTheVectorAtIx256Plus255) {
