@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <array>
+#include <memory>
 
 #include "compile/CompileSong.h"
 #include "compile/ValidateSettings.h"
@@ -155,7 +156,9 @@ void TCompileDlg::BuildControls() {
   layout->addWidget(endGroup);
   layout->addWidget(specialFxPanel_);
   layout->addWidget(tmbPanel_);
-  layout->addWidget(new QLabel(QString::fromStdString(ListeningSummary(ListenOnEachMachine(song_))), this));
+  listening_ = new QLabel(this);
+  listening_->setObjectName(QStringLiteral("lblListening"));
+  layout->addWidget(listening_);
   layout->addStretch();
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);  // shrinks with the panel shown
@@ -173,7 +176,29 @@ void TCompileDlg::showEvent(QShowEvent* event) {
   sfxReturnKeypress_->setChecked(true);
   loopAtEnd_->setChecked(true);
   address_->setFocus();
+  StartListening();
   QDialog::showEvent(event);
+}
+
+void TCompileDlg::hideEvent(QHideEvent* event) {
+  listener_.request_stop();
+  QDialog::hideEvent(event);
+}
+
+// Playing the song on every machine takes seconds: a worker does it on a copy of the song
+// while the dialog shows "…", and only the latest round's figures are shown.
+void TCompileDlg::StartListening() {
+  const int round = ++listeningRound_;
+  listening_->setText(QStringLiteral("\u2026"));
+  listener_ = std::jthread([this, round, song = std::make_shared<const TSTSong>(song_)](std::stop_token stop) {
+    const QString figures = QString::fromStdString(ListeningSummary(ListenOnEachMachine(*song, stop)));
+    if (stop.stop_requested()) return;
+    QMetaObject::invokeMethod(
+        this, [this, round, figures] {
+          if (round == listeningRound_) listening_->setText(figures);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 void TCompileDlg::RebuildVectorTableList() {

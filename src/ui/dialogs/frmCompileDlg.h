@@ -4,6 +4,7 @@
 // Created once and reused, so its choices stay while the program runs.
 
 #include <QDialog>
+#include <thread>
 
 #include "compile/CompileOptions.h"
 
@@ -36,12 +37,14 @@ class TCompileDlg : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void BuildControls();
   void RebuildVectorTableList();
   void EngineChanged();
   void Compile();
+  void StartListening();
 
   const TSTSong& song_;
   TUserPrompts& prompts_;
@@ -63,6 +66,12 @@ class TCompileDlg : public QDialog {
   QRadioButton* tmbReturnKeypress_ = nullptr;
   QRadioButton* tmbContinuous_ = nullptr;
   QRadioButton* tmbAlwaysReturn_ = nullptr;
+  QLabel* listening_ = nullptr;
+  int listeningRound_ = 0;
+  // Works out each machine's figures for the song as it was when the dialog opened. Asked
+  // to stop when the dialog closes and joined before the rest of the dialog goes, so it
+  // is declared last.
+  std::jthread listener_;
 };
 
 }  // namespace trillix::ui

@@ -16,6 +16,7 @@
 #include "support/WindowHarness.h"
 #include "cli/Cli.h"
 #include "compile/CompileOutput.h"
+#include "playback/MachineListening.h"
 #include "ui/dialogs/frmCompileDlg.h"
 
 using namespace trillix;
@@ -107,6 +108,25 @@ class CompileDialogTest : public QObject {
     QVERIFY(t.Find<QRadioButton>("optLoopAtEnd")->isChecked());
     QVERIFY(t.Find<QRadioButton>("optTMBReturnKeypress")->isChecked());
     QVERIFY(t.Find<QRadioButton>("optSFXReturnKeypress")->isChecked());
+  }
+
+  // Playing the song on every machine takes seconds: the dialog opens showing "…" and
+  // the figures of the song as it was when it opened arrive from a worker; reopened after
+  // an edit, it works them out again.
+  void MachineFiguresArriveAfterOpening() {
+    TDialogUnderTest t;
+    const auto* figures = t.Find<QLabel>("lblListening");
+    const QString expected = QString::fromStdString(ListeningSummary(ListenOnEachMachine(*t.Song)));
+    QVERIFY(expected.startsWith(QStringLiteral("One pass of the song on each machine")));
+    t.Dialog.show();
+    QCOMPARE(figures->text(), QStringLiteral("\u2026"));
+    QTRY_COMPARE_WITH_TIMEOUT(figures->text(), expected, 60000);
+    t.Dialog.hide();
+
+    t.Song->LayoutLength = 0;  // nothing left to play: no figures
+    t.Dialog.show();
+    QCOMPARE(figures->text(), QStringLiteral("\u2026"));
+    QTRY_COMPARE_WITH_TIMEOUT(figures->text(), QString(), 60000);
   }
 
   void OptionsFromTheControls() {
