@@ -2,7 +2,11 @@
 // reported as such.
 #include <gtest/gtest.h>
 
+#include "../support/SoundFileContents.h"
+#include "../support/ToneSpectrum.h"
 #include "CliRun.h"
+#include "compile/BasicLoader.h"
+#include "compile/TapeImage.h"
 
 namespace trillix::cli {
 namespace {
@@ -40,6 +44,26 @@ Bytes BeepProgram(std::uint8_t checksumError = 0) {
   return tape;
 }
 
+// A BASIC loader and a dozen bytes of code at 32768 that toggle the speaker every 1600
+// T-states with interrupts off: a 1093.75 Hz square wave on the 48K.
+Bytes SquareWaveTape() {
+  const Bytes code = {
+      0xF3,        // DI
+      0xEE, 0x10,  // loop: XOR 0x10               7
+      0xD3, 0xFE,  // OUT (0xFE),A                 11
+      0x06, 0x78,  // LD B,120                     7
+      0x10, 0xFE,  // DJNZ $                       119 × 13 + 8
+      0x00, 0x00,  // NOP, NOP                     8
+      0x18, 0xF4,  // JR loop                      12: 1600 in all
+  };
+  BasicLoaderSettings loader;
+  loader.Address = 32768;
+  Bytes tape;
+  AppendBasicLoaderBlocks(tape, BasicLoaderProgram(loader));
+  AppendCodeBlocks(tape, "square", 32768, code);
+  return tape;
+}
+
 class RunCommand : public test::CliFolderTest {
  protected:
   fs::path Tape(const Bytes& bytes) {
@@ -70,6 +94,20 @@ TEST_F(RunCommand, LoadsRunsAndWritesSoundAndScreenOnEachMachine) {
     EXPECT_EQ(picture.substr(0, 8), "\x89PNG\r\n\x1A\n");
     EXPECT_EQ(picture.substr(16, 8), std::string("\0\0\x01\x40\0\0\0\xF0", 8));  // 320 × 240
   }
+}
+
+// The band-limited output of a square wave has next to nothing off its harmonics: no
+// aliases of the square's upper harmonics folded back into the audible band.
+TEST_F(RunCommand, ASquareWaveRecordedBandLimitedIsClean) {
+  const fs::path wav = dir / "square.wav";
+  ASSERT_EQ(cli::Run({"run", Tape(SquareWaveTape()).string(), "--seconds", "8", "-o", wav.string(), "--format", "wav16"},
+                     out, err),
+            0)
+      << err.str();
+  const auto sound = test::SoundFileContents::Read(wav);
+  ASSERT_EQ(sound.subtype, SF_FORMAT_PCM_16);
+  ASSERT_NEAR(static_cast<double>(sound.samples.size()), 8 * 44100, 882);
+  EXPECT_LE(test::OffHarmonicDecibels(sound.Floats(), 44100, 1093.75), -70.0);
 }
 
 TEST_F(RunCommand, ReportsDamagedAndRejectedTapes) {
