@@ -5,7 +5,9 @@
 #  2. each example's editor render (`trillix-cli render` with the machine's timing) must
 #     agree with `trillix-cli run` of its compiled tape;
 #  3. each engine's tape compiled to exit at the end, with a coloured border, must leave
-#     the same screen in `trillix-cli run` as in FUSE once it has returned to BASIC.
+#     the same screen in `trillix-cli run` as in FUSE once it has returned to BASIC;
+#  4. each engine's tape recorded band-limited (`run --format wav16`) must agree with FUSE
+#     in pitch and tempo as the classic recording does.
 # Agreement in pitch and tempo means within 0.2%. FUSE runs headless (SDL dummy drivers)
 # from the machine's tape-loader snapshot with tape traps, and records an FMF movie that
 # fmfconv turns into a WAV. The cases run side by side (FUSE runs in real time, so they
@@ -115,6 +117,14 @@ engine_at_address() {  # ENGINE ADDRESS DIR
   compare "$1 at $2, trillix-cli run against FUSE" "$3/ours.wav" "$3/fuse.wav" "$expected"
 }
 
+band_limited_run() {  # ENGINE DIR
+  local tape="$2/tape.tap"
+  "$cli" compile "$(song_for "$1")" -o "$tape" --engine "$1" >/dev/null 2>&1 || { echo "skip $1 band-limited: it does not compile here"; return; }
+  "$cli" run "$tape" --timing "$machine" --seconds $((seconds + 4)) -o "$2/ours.wav" --format wav16 >/dev/null
+  fuse_record "$tape" "$2/fuse.wav"
+  compare "$1 band-limited (wav16), trillix-cli run against FUSE" "$2/ours.wav" "$2/fuse.wav" "$expected"
+}
+
 render_against_run() {  # EXAMPLE DIR
   "$cli" compile "$1" -o "$2/song.tap" >/dev/null
   "$cli" run "$2/song.tap" --timing "$machine" --seconds $((seconds + 4)) -o "$2/run.wav" >/dev/null
@@ -152,6 +162,7 @@ in_parallel() {  # FUNCTION ARGS...
 for engine in SFX TMB MSD P1D P1S SVG RMB; do
   for address in 60000 26000; do in_parallel engine_at_address "$engine" "$address"; done
 done
+for engine in SFX TMB MSD P1D P1S SVG RMB; do in_parallel band_limited_run "$engine"; done
 for example in "$repo"/examples/*.kxsong; do in_parallel render_against_run "$example"; done
 # FUSE runs the screen cases faster than real time and needs a core for each: two at a time.
 wait
