@@ -15,7 +15,7 @@ namespace trillix {
 namespace {
 
 namespace fs = std::filesystem;
-using test::SoundFileContents;
+using audio_test::SoundFileContents;
 
 class SoundFilesTest : public ::testing::Test {
  protected:

@@ -104,10 +104,10 @@ TEST_F(RunCommand, ASquareWaveRecordedBandLimitedIsClean) {
                      out, err),
             0)
       << err.str();
-  const auto sound = test::SoundFileContents::Read(wav);
+  const auto sound = audio_test::SoundFileContents::Read(wav);
   ASSERT_EQ(sound.subtype, SF_FORMAT_PCM_16);
   ASSERT_NEAR(static_cast<double>(sound.samples.size()), 8 * 44100, 882);
-  EXPECT_LE(test::OffHarmonicDecibels(sound.Floats(), 44100, 1093.75), -70.0);
+  EXPECT_LE(audio_test::OffHarmonicDecibels(sound.Floats(), 44100, 1093.75), -70.0);
 }
 
 TEST_F(RunCommand, ReportsDamagedAndRejectedTapes) {

@@ -45,7 +45,7 @@ TEST(BandLimitedSynth, ASquareWaveHasNothingOffItsHarmonics) {
     for (const int halfPeriod : {1600, 397, 5011}) {
       const auto samples = Square(rate, halfPeriod, 4.0);
       const double tone = 3500000.0 / (2 * halfPeriod);
-      EXPECT_LE(test::OffHarmonicDecibels(samples, rate, tone), -70.0) << rate << " Hz, " << tone << " Hz tone";
+      EXPECT_LE(audio_test::OffHarmonicDecibels(samples, rate, tone), -70.0) << rate << " Hz, " << tone << " Hz tone";
     }
   }
 }

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace trillix::test {
+namespace trillix::audio_test {
 
 struct SoundFileContents {
   bool opened = false;
@@ -39,4 +39,4 @@ struct SoundFileContents {
   }
 };
 
-}  // namespace trillix::test
+}  // namespace trillix::audio_test

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace trillix::test {
+namespace trillix::audio_test {
 
 inline void Fft(std::vector<std::complex<double>>& a) {
   const std::size_t n = a.size();
@@ -57,4 +57,4 @@ inline double OffHarmonicDecibels(std::span<const float> samples, double rate, d
   return 10 * std::log10(off / total);
 }
 
-}  // namespace trillix::test
+}  // namespace trillix::audio_test
