@@ -62,6 +62,12 @@ class RunRecording {
   }
   ~RunRecording() { Discard(); }
 
+  // A pipe or a socket cannot take a file whose header is completed at the end.
+  bool IsPipe() const {
+    std::error_code ec;
+    const auto status = std::filesystem::status(destination_, ec);
+    return std::filesystem::is_fifo(status) || std::filesystem::is_socket(status);
+  }
   void Start(TSpecEmu& emu) { started_ = !linkError_ && recorder_.Start(emu, file_, settings_); }
   // Completes the file while the machine still exists.
   void Stop() { written_ = started_ && recorder_.Finish(); }
@@ -112,6 +118,9 @@ int RunProgram(const RunArguments& args, std::ostream& out, std::ostream& err) {
   if (!sound) return 1;
   std::optional<RunRecording> recording;
   if (!args.wav.empty()) recording.emplace(args.wav, *sound);
+  if (recording && recording->IsPipe())
+    return errors.Fail(args.wav + ": a sound file cannot be written into a pipe or a socket: its header is completed at "
+                       "the end");
   TapeRunOptions options;
   options.timing = TimingOf(args.timing);
   options.seconds = args.seconds;

@@ -2,6 +2,8 @@
 // reported as such.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "../support/SoundFileContents.h"
 #include "../support/ToneSpectrum.h"
 #include "CliRun.h"
@@ -119,7 +121,15 @@ TEST_F(RunCommand, ReportsDamagedAndRejectedTapes) {
   };
   Bytes cut = BeepProgram();
   cut.resize(cut.size() - 3);
+  const std::string pipe = (dir / "pipe").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const std::vector<Case> cases = {
+      {"unknown format", BeepProgram(), {"-o", (dir / "a.wav").string(), "--format", "au"},
+       "unknown format \"au\"; the formats are wav8, wav16, wav24, flac, ogg, mp3\n"},
+      {"a rate the format cannot take", BeepProgram(), {"-o", (dir / "a.mp3").string(), "--rate", "96000"},
+       "MP3 is written at 44100 or 48000 Hz, not at 96000 Hz.\n"},
+      {"a pipe", BeepProgram(), {"-o", pipe, "--format", "flac"},
+       "pipe: a sound file cannot be written into a pipe or a socket: its header is completed at the end\n"},
       {"cut short", cut, {}, ": not a usable tape: block 2 says it has 23 bytes but the tape ends after 20\n"},
       {"bad checksum", BeepProgram(0x55), {},
        ": the program stopped with the report \"R Tape loading error\" (block 2 fails its checksum)\n"},
@@ -132,6 +142,8 @@ TEST_F(RunCommand, ReportsDamagedAndRejectedTapes) {
     EXPECT_EQ(cli::Run(args, out, err), 1) << c.name;
     EXPECT_TRUE(err.str().ends_with(c.message)) << c.name << ": " << err.str();
   }
+  EXPECT_FALSE(fs::exists(dir / "a.wav"));
+  EXPECT_FALSE(fs::exists(dir / "a.mp3"));
   err.str("");
   EXPECT_NE(cli::Run({"run", (dir / "missing.tap").string()}, out, err), 0);
   EXPECT_EQ(err.str(), "trillix-cli run: cannot open " + (dir / "missing.tap").string() + ": no such file\n");
