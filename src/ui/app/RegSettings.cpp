@@ -16,6 +16,7 @@ struct TChoiceSetting {
 const TChoiceSetting kNoteKeyLayout{"NoteKeyLayout", {"auto", "standard", "qwertz", "azerty", "scancode"}};
 const TChoiceSetting kTiming{"Timing", {"48k", "ideal"}};
 const TChoiceSetting kTheme{"Theme", {"system", "light", "dark"}};
+const TChoiceSetting kSound{"Sound", {"band-limited", "classic"}};
 
 bool ReadFlag(const QSettings& settings, const char* name) {
   bool ok = false;
@@ -44,6 +45,7 @@ TRegSettings::TRegSettings() {
   noteKeyLayout_ = ReadChoice(*settings, kNoteKeyLayout);
   timing_ = ReadChoice(*settings, kTiming);
   theme_ = ReadChoice(*settings, kTheme);
+  sound_ = ReadChoice(*settings, kSound);
 }
 
 void TRegSettings::SetNoteKeyLayout(const QString& value) { SetChoice(kNoteKeyLayout, value, noteKeyLayout_, dirty_); }
@@ -52,6 +54,7 @@ MachineTiming TRegSettings::PlaybackTiming() const {
   return ParseMachineTiming(timing_.toStdString()).value_or(kDefaultListeningTiming);
 }
 void TRegSettings::SetTheme(const QString& value) { SetChoice(kTheme, value, theme_, dirty_); }
+void TRegSettings::SetSound(const QString& value) { SetChoice(kSound, value, sound_, dirty_); }
 
 void TRegSettings::SetShowLayoutColNumbers(bool value) {
   if (value != showLayoutColNumbers_) dirty_ = true;
@@ -72,6 +75,7 @@ void TRegSettings::Save() {
   settings->setValue(QLatin1String(kNoteKeyLayout.Key), noteKeyLayout_);
   settings->setValue(QLatin1String(kTiming.Key), timing_);
   settings->setValue(QLatin1String(kTheme.Key), theme_);
+  settings->setValue(QLatin1String(kSound.Key), sound_);
   dirty_ = false;
 }
 

@@ -32,6 +32,10 @@ constexpr TChoice kTimingChoices[] = {
     {"pentagon", "Pentagon 128 (no contention, 48.8 frames a second)"},
     {"ideal", "Ideal (no memory contention)"},
 };
+constexpr TChoice kSoundChoices[] = {
+    {"band-limited", "Band-limited, as the 16-bit export sounds"},
+    {"classic", "Classic 8-bit sampler"},
+};
 constexpr TChoice kThemeChoices[] = {
     {"system", "Follow the system"},
     {"light", "Light"},
@@ -72,10 +76,12 @@ TOptionsDlg::TOptionsDlg(TRegSettings& settings, QWidget* parent) : QDialog(pare
   noteKeys_ = ChoiceList(editor, "cboNoteKeyLayout", kNoteKeyChoices);
   timing_ = ChoiceList(editor, "cboTiming", kTimingChoices);
   theme_ = ChoiceList(editor, "cboTheme", kThemeChoices);
+  sound_ = ChoiceList(editor, "cboSound", kSoundChoices);
   auto* choices = new QFormLayout;
   choices->addRow(QStringLiteral("&Note keys:"), noteKeys_);
   choices->addRow(QStringLiteral("&Machine timing:"), timing_);
   choices->addRow(QStringLiteral("&Theme:"), theme_);
+  choices->addRow(QStringLiteral("&Sound (from the next start):"), sound_);
 
   auto* editorLayout = new QVBoxLayout(editor);
   editorLayout->addWidget(layoutColNumbers_);
@@ -95,6 +101,7 @@ void TOptionsDlg::showEvent(QShowEvent* event) {
   Select(*noteKeys_, settings_.NoteKeyLayout());
   Select(*timing_, settings_.Timing());
   Select(*theme_, settings_.Theme());
+  Select(*sound_, settings_.Sound());
   layoutColNumbers_->setFocus();
   QDialog::showEvent(event);
 }
@@ -105,6 +112,7 @@ void TOptionsDlg::accept() {
   settings_.SetNoteKeyLayout(noteKeys_->currentData().toString());
   settings_.SetTiming(timing_->currentData().toString());
   settings_.SetTheme(theme_->currentData().toString());
+  settings_.SetSound(sound_->currentData().toString());
   settings_.Save();
   QDialog::accept();
 }

@@ -31,6 +31,7 @@ class TOptionsDlg : public QDialog {
   QRadioButton* rowHex_ = nullptr;
   QComboBox* noteKeys_ = nullptr;
   QComboBox* timing_ = nullptr;
+  QComboBox* sound_ = nullptr;
   QComboBox* theme_ = nullptr;
 };
 
