@@ -33,6 +33,11 @@ WavExportResult CreateFailure(int error) {
   return {WavExportStatus::CannotCreate, 0, kCannotCreateMessage};
 }
 
+// What holds the recording, for messages: WAV files have a size limit of their own.
+std::string FileKind(const SoundFileSettings& sound) {
+  return FactsOf(sound.format).extension == "wav" ? "WAV file" : "recording";
+}
+
 WavExportResult Failure(WavExportStatus status, std::string message) {
   return {status, 0, std::move(message)};
 }
@@ -69,8 +74,8 @@ WavExportResult RecordWav(TSpecEmu& emu, std::int64_t layoutLength, const std::f
     return Failure(WavExportStatus::CannotCreate, problem);
   const std::int64_t maxSeconds = MaxRecordingSeconds(options.sound);
   if (options.loop && (options.seconds > maxSeconds || options.seconds < -maxSeconds)) {
-    return Failure(WavExportStatus::TooLong, "A " + std::string(FactsOf(options.sound.format).title) +
-                                                 " file can hold at most " + std::to_string(maxSeconds) + " seconds.");
+    return Failure(WavExportStatus::TooLong, "A " + FileKind(options.sound) + " can hold at most " +
+                                                 std::to_string(maxSeconds) + " seconds.");
   }
 
   const std::int64_t samplesPerSecond = options.sound.rate;
@@ -120,8 +125,9 @@ WavExportResult RecordWav(TSpecEmu& emu, std::int64_t layoutLength, const std::f
                             "its start.");
       break;
     } else if (recorded + frameSamples > static_cast<std::uint64_t>(maxSamples)) {
-      failure = Failure(WavExportStatus::TooLong, "The song did not come back to its start within the longest " +
-                                                      std::string(FactsOf(options.sound.format).title) + " file.");
+      failure = Failure(WavExportStatus::TooLong,
+                        "The song did not come back to its start within the longest " + FileKind(options.sound) +
+                            ".");
       break;
     }
     stopped = stop != nullptr ? stop->load() : ExportStop::None;

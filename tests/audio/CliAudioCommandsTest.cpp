@@ -119,6 +119,9 @@ TEST_F(CliAudioCommandsTest, RenderAndPlayRefuseBadInput) {
       {{"render", Song(), "-o", (dir_ / "no" / "dir.wav").string()}, "does not exist"},
       {{"render", Song(), "-o", Wav(), "--seconds", "99999999"}, "at most 97391 seconds"},
       {{"render", Song(), "-o", Wav(), "--seconds", "0"}, "--seconds 0 would record nothing"},
+      // A WAV file's 4 GB hold fewer seconds of wider samples at a higher rate.
+      {{"render", Song(), "-o", Wav(), "--seconds", "14914", "--format", "wav24", "--rate", "96000"},
+       "A WAV file can hold at most 14913 seconds."},
       {{"render", Song(), "-o", Wav(), "--format", "aiff"},
        "unknown format \"aiff\"; the formats are wav8, wav16, wav24, flac, ogg, mp3"},
       {{"render", Song(), "-o", Wav(), "--rate", "48000"}, "8-bit, classic is written at 44100 Hz, not at 48000 Hz."},
