@@ -106,6 +106,15 @@ class FirstSoundTap : public AudioOutput {
       firstSound_ = start + static_cast<std::uint64_t>(sound - samples.begin());
     return start;
   }
+  std::uint64_t QueueBandLimited(std::span<const float> samples) override {
+    const std::uint64_t start = device_.QueueBandLimited(samples);
+    const auto sound = std::find_if(samples.begin(), samples.end(), [](float s) { return s != 0; });
+    const std::lock_guard lock(mutex_);
+    if (!firstSound_ && sound != samples.end())
+      firstSound_ = start + static_cast<std::uint64_t>(sound - samples.begin());
+    return start;
+  }
+  int BandLimitedRate() const override { return device_.BandLimitedRate(); }
   std::uint64_t PlayedPosition() override { return device_.PlayedPosition(); }
   std::uint64_t Clear() override { return device_.Clear(); }
   void WaitForRoom(std::size_t maxPending, const std::atomic<bool>* cancel,

@@ -2,8 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <iostream>
@@ -14,8 +12,11 @@
 #include "cli/CommandErrors.h"
 #include "cli/Interrupt.h"
 #include "cli/ListeningOptions.h"
+#include "cli/ProgressBar.h"
+#include "cli/SoundFileOption.h"
 #include "cli/TimingOption.h"
 #include "cli/PlayableEngine.h"
+#include "playback/StemExport.h"
 #include "playback/WavExport.h"
 #include "song/STSong.h"
 
@@ -29,41 +30,27 @@ struct RenderArguments {
   std::optional<std::int64_t> seconds;
   std::string timing;
   ListeningArguments listening;
+  SoundFileChoice sound;
+  bool stems = false;
 };
 
 // "3:02.40" for 182.4 seconds.
-std::string Duration(std::uint32_t samples) {
-  const std::uint32_t hundredths = static_cast<std::uint32_t>(std::uint64_t{samples} * 100 / 44100);
+std::string Duration(std::uint64_t samples, int rate) {
+  const std::uint64_t hundredths = samples * 100 / static_cast<std::uint64_t>(rate);
   char text[32];
-  std::snprintf(text, sizeof text, "%u:%02u.%02u", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
+  std::snprintf(text, sizeof text, "%llu:%02u.%02u", static_cast<unsigned long long>(hundredths / 6000),
+                static_cast<unsigned>(hundredths / 100 % 60), static_cast<unsigned>(hundredths % 100));
   return text;
 }
 
-// A one-line bar redrawn in place, shown only when the stream is a terminal.
-class ProgressBar {
- public:
-  explicit ProgressBar(std::ostream& stream)
-      : stream_(stream), enabled_(&stream == &std::cerr && isatty(STDERR_FILENO) == 1) {}
-  ~ProgressBar() {
-    if (enabled_ && shown_ >= 0) stream_ << '\n' << std::flush;
-  }
-
-  void Show(std::int64_t done, std::int64_t maximum) {
-    if (!enabled_ || maximum <= 0) return;
-    const int percent = static_cast<int>(std::min<std::int64_t>(done * 100 / maximum, 100));
-    if (percent == shown_) return;
-    shown_ = percent;
-    constexpr int kWidth = 40;
-    const int filled = percent * kWidth / 100;
-    stream_ << '\r' << '[' << std::string(filled, '#') << std::string(kWidth - filled, ' ') << "] " << percent << '%'
-            << std::flush;
-  }
-
- private:
-  std::ostream& stream_;
-  bool enabled_;
-  int shown_ = -1;
-};
+// What was written: the file, or the three stem files.
+std::string Written(const RenderArguments& args, SoundFormat format) {
+  if (!args.stems) return args.output;
+  std::string files;
+  for (const SongChannel channel : kStemChannels)
+    files += (files.empty() ? "" : ", ") + StemFile(args.output, channel, format).string();
+  return files;
+}
 
 int Render(const RenderArguments& args, std::ostream& out, std::ostream& err) {
   const CommandErrors errors("render", err);
@@ -73,10 +60,13 @@ int Render(const RenderArguments& args, std::ostream& out, std::ostream& err) {
   if (args.seconds == 0) return errors.Fail("--seconds 0 would record nothing; give how many seconds to record");
   const auto heard = ListenTo(*song, args.listening, args.song, errors);
   if (!heard) return 1;
+  const auto sound = SoundFileSettingsFor(args.sound, args.output, errors);
+  if (!sound) return 1;
   WavExportOptions options;
   options.timing = TimingOf(args.timing);
   options.startPosition = heard->position;
   options.startRow = heard->row;
+  options.sound = *sound;
   if (args.seconds) {
     options.loop = true;
     options.seconds = *args.seconds;
@@ -87,17 +77,17 @@ int Render(const RenderArguments& args, std::ostream& out, std::ostream& err) {
   WavExportResult result;
   {
     ProgressBar bar(err);
-    result = ExportWav(*heard->song, args.output, options,
-                       [&](std::int64_t done, std::int64_t maximum) {
-                         bar.Show(done, maximum);
-                         if (interrupt.Requested()) stop = ExportStop::Discard;
-                       },
-                       &stop);
+    const auto progress = [&](std::int64_t done, std::int64_t maximum) {
+      bar.Show(done, maximum);
+      if (interrupt.Requested()) stop = ExportStop::Discard;
+    };
+    result = args.stems ? ExportStems(*heard->song, args.output, options, progress, &stop)
+                        : ExportWav(*heard->song, args.output, options, progress, &stop);
   }
   switch (result.status) {
     case WavExportStatus::Completed:
-      out << "Rendered " << Duration(result.dataBytes) << " (" << result.dataBytes << " samples) to "
-          << args.output << ".\n";
+      out << "Rendered " << Duration(result.samples, sound->rate) << " (" << result.samples << " samples"
+          << (args.stems ? " each" : "") << ") to " << Written(args, sound->format) << ".\n";
       return 0;
     case WavExportStatus::Discarded:
     case WavExportStatus::Stopped:
@@ -112,9 +102,13 @@ int Render(const RenderArguments& args, std::ostream& out, std::ostream& err) {
 
 void AddRenderCommand(CLI::App& app, std::ostream& out, std::ostream& err) {
   auto args = std::make_shared<RenderArguments>();
-  CLI::App* command = app.add_subcommand("render", "Render a song to a WAV file (44100 Hz, 8-bit mono)");
+  CLI::App* command = app.add_subcommand("render", "Render a song to a sound file (WAV, FLAC, Ogg Vorbis or MP3, mono)");
   command->add_option("song", args->song, "The song file (.kxsong)")->required();
-  command->add_option("-o,--output", args->output, "The WAV file to write")->required();
+  command->add_option("-o,--output", args->output, "The sound file to write")->required();
+  AddSoundFileOptions(*command, args->sound);
+  command->add_flag("--stems", args->stems,
+                    "Write one file per channel, each with the other channels muted: OUT-1, OUT-2 and OUT-d with the "
+                    "format's extension");
   AddTimingOption(*command, args->timing);
   command->add_option("--seconds", args->seconds,
                       "Record this many seconds, looping the song (default: one pass, no loop)");

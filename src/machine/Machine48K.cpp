@@ -1,11 +1,15 @@
 #include "machine/Machine48K.h"
 
 #include <limits>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
+#include "machine/BandLimitedSynth.h"
 #include "machine/BeeperSampler.h"
 #include "machine/EngineHooks.h"
 #include "machine/MemoryPaging.h"
+#include "machine/SpeakerStage.h"
 #include "machine/WavCapture.h"
 #include "machine/Z80Core.h"
 
@@ -15,7 +19,6 @@ namespace {
 constexpr std::uint16_t kRomEnd = 0x4000;
 constexpr std::uint8_t kLevelLow = 128;
 constexpr std::uint8_t kLevelHigh = 159;
-constexpr std::uint8_t kEarBit = 0x10;
 
 // 128 plus high × volume / 100, rounded to nearest with ties to even.
 std::uint8_t ScaledSample(int high, int volume) {
@@ -74,6 +77,10 @@ struct TSpecEmu::Machine {
   int border = 0;
   FrameSink sink;
   WavCapture wav;
+  // The band-limited output, when on (rate not 0), beside the classic sampler.
+  BandLimitedSynth synth;
+  PcmSink pcmSink;
+  std::vector<float> pcmFrame;
 
   Machine() {
     Regs().countdown = kTStatesPerFrame;
@@ -110,6 +117,7 @@ struct TSpecEmu::Machine {
     interruptLength = FactsOf(t).interruptLength;
     if (t == MachineTiming::Ideal) sampler.SetIdealClock();
     else sampler.SetClock(FactsOf(t).tstatesPerSecond);
+    if (synth.SampleRate() != 0) synth.Configure(synth.SampleRate(), FactsOf(t).tstatesPerSecond);
     blockStart = regs.countdown;
   }
 
@@ -171,6 +179,8 @@ struct TSpecEmu::Machine {
   // where this one ended.
   template <class Core>
   void EndFrame(Core& cpu) {
+    // The ideal machine's frames are whole 20 ms whatever the interrupt takes.
+    if (synth.SampleRate() != 0) FinishSynthBlock(timing == MachineTiming::Ideal ? frameLength : Position());
     const auto high = sampler.FinishBlock(Position());
     const std::int32_t frameEnd = cpu.regs.countdown + frameLength;
     WaitForInterrupt(!cpu.regs.iff1);
@@ -187,6 +197,14 @@ struct TSpecEmu::Machine {
     if (capturing) wav.Append(samples);
     else if (sink) sink(samples);
   }
+
+  void FinishSynthBlock(std::int32_t length) {
+    const auto block = synth.FinishBlock(length);
+    pcmFrame.resize(block.size());
+    const float gain = static_cast<float>(volume) / 100.0f;
+    std::transform(block.begin(), block.end(), pcmFrame.begin(), [gain](float s) { return s * gain; });
+    if (pcmSink) pcmSink(pcmFrame);
+  }
 };
 
 void TSpecEmu::Machine::Bus::Out(std::uint16_t port, std::uint8_t value) {
@@ -196,6 +214,7 @@ void TSpecEmu::Machine::Bus::Out(std::uint16_t port, std::uint8_t value) {
   }
   machine->border = value & 7;
   machine->sampler.SetLevel(machine->Position(), value & kEarBit);
+  if (machine->synth.SampleRate() != 0) machine->synth.SetLevel(machine->Position(), SpeakerVolts(value));
 }
 
 TSpecEmu::TSpecEmu() : machine_(std::make_unique<Machine>()) {}
@@ -231,6 +250,14 @@ ScreenMemory TSpecEmu::ShownScreen() const {
 }
 
 void TSpecEmu::SetFrameSink(FrameSink sink) { machine_->sink = std::move(sink); }
+
+void TSpecEmu::SetBandLimitedOutput(int sampleRate, PcmSink sink) {
+  Machine& m = *machine_;
+  m.pcmSink = std::move(sink);
+  if (sampleRate == 0) m.synth = BandLimitedSynth{};
+  else m.synth.Configure(sampleRate, FactsOf(m.timing).tstatesPerSecond);
+}
+int TSpecEmu::BandLimitedRate() const { return machine_->synth.SampleRate(); }
 FrameSamples TSpecEmu::LastFrame() const {
   return FrameSamples(machine_->lastFrame.data(), machine_->lastFrameSize);
 }
@@ -255,6 +282,7 @@ std::uint8_t TSpecEmu::BeeperLevel() const { return machine_->sampler.High() ? k
 
 void TSpecEmu::ClearSampleBuffer() {
   machine_->sampler.Restart();
+  machine_->synth.Restart();
   machine_->blockStart = machine_->Regs().countdown;
 }
 

@@ -88,6 +88,13 @@ class TSpecEmu {
   // playback queues them on the sound device and paces itself there.
   using FrameSink = std::function<void(FrameSamples)>;
   void SetFrameSink(FrameSink sink);
+  // Band-limited output beside the classic sampler: at each frame's end `sink` receives
+  // the frame's samples at `sampleRate` (floats, 1.0 full scale, scaled by the volume; a
+  // real machine's frames give a varying count). A rate of 0 switches it off. The output
+  // starts afresh, and follows later timing changes.
+  using PcmSink = std::function<void(std::span<const float>)>;
+  void SetBandLimitedOutput(int sampleRate, PcmSink sink);
+  int BandLimitedRate() const;  // 0: off
   // The samples of the frame finished last (with volume, or without it while capturing).
   FrameSamples LastFrame() const;
 

@@ -45,7 +45,7 @@ TapeRunResult RunTape(std::vector<TapeBlock> blocks, const TapeRunOptions& optio
   const std::span<const std::uint8_t> keys = roms ? std::span<const std::uint8_t>(kTapeLoaderChoice)
                                                   : std::span<const std::uint8_t>(kLoadCommand);
   emu.Regs().pc = 0;
-  emu.SetFrameSink([&result](FrameSamples frame) { result.samples.insert(result.samples.end(), frame.begin(), frame.end()); });
+  if (options.connectSound) options.connectSound(emu);
   TapeTrap trap(std::move(blocks));
   trap.Install(emu);
 
@@ -60,7 +60,9 @@ TapeRunResult RunTape(std::vector<TapeBlock> blocks, const TapeRunOptions& optio
       emu.Poke(kFlags, emu.Peek(kFlags) | kNewKey);
     }
     if (frame + 1 == frames) result.screen = DrawScreen(emu.ShownScreen(), emu.BorderColour(), FlashInverted(frame));
+    if (options.progress && !options.progress(frame + 1, frames)) break;
   }
+  if (options.disconnectSound) options.disconnectSound(emu);
   result.blocksRead = trap.BlocksRead();
   result.tapeRanOut = trap.RanOut();
   result.blockFailure = trap.LastFailure();

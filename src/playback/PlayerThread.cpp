@@ -31,9 +31,14 @@ TPlayerThread::TPlayerThread(AudioOutput& device, std::unique_ptr<TSpecEmu> load
 void TPlayerThread::Attach(TSpecEmu& emu, int volume) {
   emu.OnPatternStart = {[](void* self) { static_cast<TPlayerThread*>(self)->OnPatternStart(); }, this};
   emu.OnTick = {[](void* self) { static_cast<TPlayerThread*>(self)->OnTick(); }, this};
-  emu.SetFrameSink([this](FrameSamples samples) { EndOfFrame(samples); });
   emu.SetVolume(volume);
   emu.SetTiming(settings_.timing);
+  // The device's stream decides what is heard: the band-limited output at its rate, or
+  // the classic sampler.
+  if (const int rate = device_.BandLimitedRate(); rate != 0)
+    emu.SetBandLimitedOutput(rate, [this](std::span<const float> samples) { EndOfFrame(samples); });
+  else
+    emu.SetFrameSink([this](FrameSamples samples) { EndOfFrame(samples); });
 }
 
 TPlayerThread::~TPlayerThread() { Stop(); }
@@ -175,14 +180,17 @@ void TPlayerThread::QueueEvent(bool isPosition) {
   // stream is known only when the frame is queued.
   const std::int32_t frameLength = emu_->FrameLength();
   const std::int32_t elapsed = std::clamp(frameLength - emu_->Regs().countdown, 0, frameLength - 1);
-  const auto sample = std::min<std::uint64_t>(static_cast<std::uint64_t>(elapsed / kTStatesPerSample),
-                                              kSamplesPerFrame - 1);
+  const int rate = emu_->BandLimitedRate();
+  const auto sample =
+      rate == 0 ? std::min<std::uint64_t>(static_cast<std::uint64_t>(elapsed / kTStatesPerSample), kSamplesPerFrame - 1)
+                : static_cast<std::uint64_t>(std::int64_t{elapsed} * rate / FactsOf(emu_->Timing()).tstatesPerSecond);
   frameEvents_.push_back({sample, isPosition});
 }
 
-void TPlayerThread::EndOfFrame(std::span<const std::uint8_t> samples) {
+template <class Sample>
+void TPlayerThread::EndOfFrame(std::span<const Sample> samples) {
   if (silentTail_) return;
-  if (inStartWait_ && std::all_of(samples.begin(), samples.end(), [&](std::uint8_t s) { return s == samples[0]; })) {
+  if (inStartWait_ && std::all_of(samples.begin(), samples.end(), [&](Sample s) { return s == samples[0]; })) {
     // Nothing sounded: the frame is dropped, and its events belong to the first sample
     // that is queued.
     for (Event& event : frameEvents_) event.at = 0;
@@ -195,7 +203,7 @@ void TPlayerThread::EndOfFrame(std::span<const std::uint8_t> samples) {
     frameEvents_.clear();
     return;
   }
-  const std::uint64_t frameStart = device_.Queue(samples);
+  const std::uint64_t frameStart = QueueFrame(samples);
   if (!queuedAny_) {
     firstSample_ = frameStart;
     queuedAny_ = true;
@@ -205,6 +213,9 @@ void TPlayerThread::EndOfFrame(std::span<const std::uint8_t> samples) {
   frameEvents_.clear();
   ReleaseHeardEvents();
 }
+
+std::uint64_t TPlayerThread::QueueFrame(std::span<const std::uint8_t> samples) { return device_.Queue(samples); }
+std::uint64_t TPlayerThread::QueueFrame(std::span<const float> samples) { return device_.QueueBandLimited(samples); }
 
 void TPlayerThread::ReleaseHeardEvents() {
   const std::uint64_t heard = device_.PlayedPosition();

@@ -96,7 +96,7 @@ class TPlayerThread {
 
  private:
   struct Event {
-    std::uint64_t at;  // stream position of the sample the event belongs to
+    std::uint64_t at;  // the sample the event belongs to: in its frame, then in the stream
     bool isPosition;
   };
 
@@ -118,7 +118,10 @@ class TPlayerThread {
   void OnPatternStart();
   void OnTick();
   void QueueEvent(bool isPosition);
-  void EndOfFrame(std::span<const std::uint8_t> samples);
+  template <class Sample>
+  void EndOfFrame(std::span<const Sample> samples);
+  std::uint64_t QueueFrame(std::span<const std::uint8_t> samples);
+  std::uint64_t QueueFrame(std::span<const float> samples);
   void ReleaseHeardEvents();
 
   AudioOutput& device_;

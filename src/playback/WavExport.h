@@ -7,14 +7,12 @@
 #include <string_view>
 
 #include "machine/MachineTiming.h"
+#include "playback/SoundRecorder.h"
 
 namespace trillix {
 
 class TSTSong;
 class TSpecEmu;
-
-// The longest recording a WAV file's 32-bit size fields can describe, in whole seconds.
-inline constexpr std::int64_t kMaxWavSeconds = 97391;
 
 struct WavExportOptions {
   // false: one pass through the song, ending where the song comes back to its loop start.
@@ -34,6 +32,8 @@ struct WavExportOptions {
   // RecordWav: the player has already started its first position (it was run up to a
   // row inside it), so that start is counted as made.
   bool positionStarted = false;
+  // The file's format and sample rate (the classic 8-bit WAV unless chosen).
+  SoundFileSettings sound;
 };
 
 // How a running export is asked to end early. KeepRecorded ends it after the current
@@ -52,12 +52,12 @@ enum class WavExportStatus {
 
 struct WavExportResult {
   WavExportStatus status = WavExportStatus::Completed;
-  std::uint32_t dataBytes = 0;  // sample bytes in the written file
+  std::uint64_t samples = 0;    // samples in the written file
   std::string message;          // what to tell the user when the export failed
 };
 
 // Called after every emulated frame with the progress so far and its maximum: song
-// positions started in one-pass mode, sample bytes recorded in looping mode.
+// positions started in one-pass mode, samples recorded in looping mode.
 using WavExportProgress = std::function<void(std::int64_t done, std::int64_t maximum)>;
 
 // The number typed as the length in seconds: an optionally signed decimal integer,
@@ -65,7 +65,8 @@ using WavExportProgress = std::function<void(std::int64_t done, std::int64_t max
 std::int64_t ParseWavSeconds(std::string_view text);
 
 // Runs an emulator that is loaded and set to start, unpaced, recording its frames into a
-// PCM WAV file (mono, 44100 Hz, 8 bits). `layoutLength` is the number of song positions
+// sound file of the options' format and rate (SoundRecorder); a format that cannot be
+// written at that rate is refused with the reason. `layoutLength` is the number of song positions
 // a one-pass recording covers. The file is written under a temporary name beside
 // `target` and renamed into place when done, so `target` never holds a half-written file.
 // Takes over the emulator's OnPatternStart event.

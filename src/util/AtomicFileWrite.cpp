@@ -80,6 +80,16 @@ fs::path OutputDestination(const fs::path& target, std::error_code& ec) {
   return target;
 }
 
+fs::path UnusedNameBeside(const fs::path& target) {
+  std::random_device random;
+  for (;;) {
+    fs::path candidate = target;
+    candidate += ".part" + std::to_string(random() % 1000000);
+    std::error_code ec;
+    if (!fs::exists(candidate, ec)) return candidate;
+  }
+}
+
 bool IsSpecialFile(const fs::path& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);

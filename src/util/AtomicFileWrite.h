@@ -17,6 +17,10 @@ std::filesystem::path OutputDestination(const std::filesystem::path& target, std
 // replaced.
 bool IsSpecialFile(const std::filesystem::path& path);
 
+// A name beside `target` (target + ".part" + a number) that no existing file has: where
+// an output written as it is made waits until it is complete.
+std::filesystem::path UnusedNameBeside(const std::filesystem::path& target);
+
 // Writes bytes to the target. A regular file (or a new one) is written as a new
 // temporary file in its folder, flushed to disk and renamed over it, so that on any
 // failure the temporary file is removed and the target left as it was; a symbolic link

@@ -68,10 +68,10 @@ TEST_F(EngineSongTest, OnePassStopsAtTheFourthPatternStart) {
       });
   EXPECT_EQ(result.status, WavExportStatus::Completed);
   EXPECT_EQ(progress, (std::vector<std::int64_t>{1, 2, 3}));
-  EXPECT_EQ(result.dataBytes, static_cast<std::uint32_t>(frames) * kSamplesPerFrame);
+  EXPECT_EQ(result.samples, static_cast<std::uint32_t>(frames) * kSamplesPerFrame);
   const WavFile file = WavFile::Read(dir_ / "song.wav");
   file.ExpectValidHeader();
-  EXPECT_EQ(file.bytes.size(), 44 + result.dataBytes);
+  EXPECT_EQ(file.bytes.size(), 44 + result.samples);
   const auto data = file.Data();
   EXPECT_GT(std::count_if(data.begin(), data.end(), [](std::uint8_t s) { return s != 128; }), 1000);
 }

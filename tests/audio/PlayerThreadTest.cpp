@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "../support/ToneSpectrum.h"
 #include "SdlDiskAudio.h"
 #include "ToneProgram.h"
 #include "audio/AudioDevice.h"
@@ -143,6 +145,49 @@ TEST(PlayerThreadTest, DeviceReceivesExactlyWhatTheEmulatorProduces) {
   // After the stop the device falls silent.
   EXPECT_TRUE(std::all_of(written.begin() + static_cast<std::ptrdiff_t>(compared), written.end(),
                           [](std::uint8_t s) { return s == 128; }));
+}
+
+// The editor's playback path on a band-limited device: what the sound card is given is
+// the band-limited output at the card's rate, a square wave with nothing off its harmonics.
+TEST(PlayerThreadTest, ABandLimitedDevicePlaysTheBandLimitedOutputAtItsRate) {
+  EngineImage image;
+  // DI; loop: XOR 0x10; OUT (0xFE),A; LD B,120; DJNZ $; NOP; NOP; JR loop: 1600 T-states
+  const std::uint8_t square[] = {0xF3, 0xEE, 0x10, 0xD3, 0xFE, 0x06, 0x78, 0x10, 0xFE, 0x00, 0x00, 0x18, 0xF4};
+  std::copy(std::begin(square), std::end(square), image.memory.begin() + 0x8000);
+  auto emu = std::make_unique<TSpecEmu>();
+  emu->LoadEngineImage(image, 0);
+  emu->Regs().pc = 0x8000;
+  emu->Regs().sp = 0x7FF0;
+  PlayerSettings settings;
+  settings.timing = MachineTiming::Spectrum48K;
+  constexpr std::size_t kCompared = 1 << 16;
+  std::vector<std::uint8_t> written;
+  int rate = 0;
+  {
+    SdlDiskAudio disk;
+    {
+      AudioDevice device;
+      ASSERT_EQ(device.Open(SoundPath::BandLimited), "");
+      rate = device.BandLimitedRate();
+      ASSERT_GE(rate, 44100);
+      device.SetLead(AudioDevice::kSampleRate / 2);
+      TPlayerThread thread(device, std::move(emu), settings, {});
+      thread.Start();
+      while (thread.SamplesPlayed() < kCompared + static_cast<std::uint64_t>(rate)) std::this_thread::sleep_for(10ms);
+      thread.Stop();
+    }
+    written = disk.Written();
+  }
+  std::vector<float> heard(written.size() / 2);
+  for (std::size_t i = 0; i < heard.size(); ++i) {
+    std::int16_t sample;
+    std::memcpy(&sample, &written[2 * i], 2);
+    heard[i] = sample / 32768.0f;
+  }
+  const auto sound = std::find_if(heard.begin(), heard.end(), [](float s) { return s != 0; });
+  ASSERT_GE(heard.end() - sound, static_cast<std::ptrdiff_t>(kCompared + rate / 4));
+  const std::span<const float> steady(&*sound + rate / 4, kCompared);
+  EXPECT_LE(audio_test::OffHarmonicDecibels(steady, rate, 1093.75), -70.0);
 }
 
 TEST(PlayerThreadTest, PatternModeGoesSilentWhenThePatternStartsOver) {

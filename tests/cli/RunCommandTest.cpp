@@ -2,7 +2,13 @@
 // reported as such.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include "../support/SoundFileContents.h"
+#include "../support/ToneSpectrum.h"
 #include "CliRun.h"
+#include "compile/BasicLoader.h"
+#include "compile/TapeImage.h"
 
 namespace trillix::cli {
 namespace {
@@ -40,6 +46,26 @@ Bytes BeepProgram(std::uint8_t checksumError = 0) {
   return tape;
 }
 
+// A BASIC loader and a dozen bytes of code at 32768 that toggle the speaker every 1600
+// T-states with interrupts off: a 1093.75 Hz square wave on the 48K.
+Bytes SquareWaveTape() {
+  const Bytes code = {
+      0xF3,        // DI
+      0xEE, 0x10,  // loop: XOR 0x10               7
+      0xD3, 0xFE,  // OUT (0xFE),A                 11
+      0x06, 0x78,  // LD B,120                     7
+      0x10, 0xFE,  // DJNZ $                       119 × 13 + 8
+      0x00, 0x00,  // NOP, NOP                     8
+      0x18, 0xF4,  // JR loop                      12: 1600 in all
+  };
+  BasicLoaderSettings loader;
+  loader.Address = 32768;
+  Bytes tape;
+  AppendBasicLoaderBlocks(tape, BasicLoaderProgram(loader));
+  AppendCodeBlocks(tape, "square", 32768, code);
+  return tape;
+}
+
 class RunCommand : public test::CliFolderTest {
  protected:
   fs::path Tape(const Bytes& bytes) {
@@ -72,6 +98,20 @@ TEST_F(RunCommand, LoadsRunsAndWritesSoundAndScreenOnEachMachine) {
   }
 }
 
+// The band-limited output of a square wave has next to nothing off its harmonics: no
+// aliases of the square's upper harmonics folded back into the audible band.
+TEST_F(RunCommand, ASquareWaveRecordedBandLimitedIsClean) {
+  const fs::path wav = dir / "square.wav";
+  ASSERT_EQ(cli::Run({"run", Tape(SquareWaveTape()).string(), "--seconds", "8", "-o", wav.string(), "--format", "wav16"},
+                     out, err),
+            0)
+      << err.str();
+  const auto sound = audio_test::SoundFileContents::Read(wav);
+  ASSERT_EQ(sound.subtype, SF_FORMAT_PCM_16);
+  ASSERT_NEAR(static_cast<double>(sound.samples.size()), 8 * 44100, 882);
+  EXPECT_LE(audio_test::OffHarmonicDecibels(sound.Floats(), 44100, 1093.75), -70.0);
+}
+
 TEST_F(RunCommand, ReportsDamagedAndRejectedTapes) {
   struct Case {
     const char* name;
@@ -81,7 +121,15 @@ TEST_F(RunCommand, ReportsDamagedAndRejectedTapes) {
   };
   Bytes cut = BeepProgram();
   cut.resize(cut.size() - 3);
+  const std::string pipe = (dir / "pipe").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const std::vector<Case> cases = {
+      {"unknown format", BeepProgram(), {"-o", (dir / "a.wav").string(), "--format", "au"},
+       "unknown format \"au\"; the formats are wav8, wav16, wav24, flac, ogg, mp3\n"},
+      {"a rate the format cannot take", BeepProgram(), {"-o", (dir / "a.mp3").string(), "--rate", "96000"},
+       "MP3 is written at 44100 or 48000 Hz, not at 96000 Hz.\n"},
+      {"a pipe", BeepProgram(), {"-o", pipe, "--format", "flac"},
+       "pipe: a sound file cannot be written into a pipe or a socket: its header is completed at the end\n"},
       {"cut short", cut, {}, ": not a usable tape: block 2 says it has 23 bytes but the tape ends after 20\n"},
       {"bad checksum", BeepProgram(0x55), {},
        ": the program stopped with the report \"R Tape loading error\" (block 2 fails its checksum)\n"},
@@ -94,6 +142,8 @@ TEST_F(RunCommand, ReportsDamagedAndRejectedTapes) {
     EXPECT_EQ(cli::Run(args, out, err), 1) << c.name;
     EXPECT_TRUE(err.str().ends_with(c.message)) << c.name << ": " << err.str();
   }
+  EXPECT_FALSE(fs::exists(dir / "a.wav"));
+  EXPECT_FALSE(fs::exists(dir / "a.mp3"));
   err.str("");
   EXPECT_NE(cli::Run({"run", (dir / "missing.tap").string()}, out, err), 0);
   EXPECT_EQ(err.str(), "trillix-cli run: cannot open " + (dir / "missing.tap").string() + ": no such file\n");

@@ -9,6 +9,7 @@
 #include "TempDir.h"
 #include "compile/CompileSong.h"
 #include "engines/EngineRegistry.h"
+#include "machine/Machine48K.h"
 #include "machine/TapeRun.h"
 
 namespace trillix {
@@ -27,10 +28,23 @@ std::vector<TapeBlock> Compile(const TSTSong& song, std::string_view engine, Out
 }
 
 // Samples away from silence in the last second of the run.
-std::size_t SoundInLastSecond(const TapeRunResult& run) {
-  const auto last = run.samples.end() - std::min<std::size_t>(run.samples.size(), 44100);
-  return static_cast<std::size_t>(std::count_if(last, run.samples.end(), [](std::uint8_t s) { return s != 128; }));
-}
+// Runs the tape, keeping the classic samples it plays.
+struct HeardRun {
+  TapeRunResult run;
+  std::vector<std::uint8_t> samples;
+
+  HeardRun(std::vector<TapeBlock> tape, TapeRunOptions options) {
+    options.connectSound = [this](TSpecEmu& emu) {
+      emu.SetFrameSink([this](FrameSamples frame) { samples.insert(samples.end(), frame.begin(), frame.end()); });
+    };
+    run = RunTape(std::move(tape), options);
+  }
+
+  std::size_t SoundInLastSecond() const {
+    const auto last = samples.end() - std::min<std::size_t>(samples.size(), 44100);
+    return static_cast<std::size_t>(std::count_if(last, samples.end(), [](std::uint8_t s) { return s != 128; }));
+  }
+};
 
 TEST(CompiledTapeRun, EveryEngineLoadsAndPlaysAtTheDefaultAddressAndInContendedMemory) {
   const auto song = test::CompileTestSong();
@@ -43,12 +57,13 @@ TEST(CompiledTapeRun, EveryEngineLoadsAndPlaysAtTheDefaultAddressAndInContendedM
       TapeRunOptions options;
       options.timing = timing;
       options.seconds = 4;
-      const TapeRunResult run = RunTape(Compile(*song, engine.Id, OutputKind::TapeWithLoader, address, dir), options);
+      const HeardRun heard(Compile(*song, engine.Id, OutputKind::TapeWithLoader, address, dir), options);
+      const TapeRunResult& run = heard.run;
       EXPECT_EQ(run.blocksRead, 4u);  // BASIC header and program, code header and code
       EXPECT_EQ(run.errorReport, 0xFF) << RomReportText(run.errorReport);
       EXPECT_EQ(run.blockFailure, "");
       EXPECT_FALSE(run.tapeRanOut);
-      EXPECT_GT(SoundInLastSecond(run), 100u);  // a narrow-pulse engine (Special FX) is mostly silence
+      EXPECT_GT(heard.SoundInLastSecond(), 100u);  // a narrow-pulse engine (Special FX) is mostly silence
     }
   }
 }
@@ -60,9 +75,9 @@ TEST(CompiledTapeRun, ATapeWithoutBasicLoaderIsNotAProgram) {
   test::TempDir dir;
   TapeRunOptions options;
   options.seconds = 3;
-  const TapeRunResult run = RunTape(Compile(*song, "TMB", OutputKind::TapeCodeOnly, 60000, dir), options);
-  EXPECT_TRUE(run.tapeRanOut);
-  EXPECT_EQ(SoundInLastSecond(run), 0u);
+  const HeardRun heard(Compile(*song, "TMB", OutputKind::TapeCodeOnly, 60000, dir), options);
+  EXPECT_TRUE(heard.run.tapeRanOut);
+  EXPECT_EQ(heard.SoundInLastSecond(), 0u);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #  2. each example's editor render (`trillix-cli render` with the machine's timing) must
 #     agree with `trillix-cli run` of its compiled tape;
 #  3. each engine's tape compiled to exit at the end, with a coloured border, must leave
-#     the same screen in `trillix-cli run` as in FUSE once it has returned to BASIC.
+#     the same screen in `trillix-cli run` as in FUSE once it has returned to BASIC;
+#  4. each engine's tape recorded band-limited (`run --format wav16`) must agree with FUSE
+#     in pitch and tempo as the classic recording does.
 # Agreement in pitch and tempo means within 0.2%. FUSE runs headless (SDL dummy drivers)
 # from the machine's tape-loader snapshot with tape traps, and records an FMF movie that
 # fmfconv turns into a WAV. Every FUSE run lasts a fixed span of real time in which it
@@ -147,6 +149,16 @@ engine_at_address() {  # MACHINE ENGINE ADDRESS DIR
   compare "$machine $1 at $2, trillix-cli run against FUSE" "$3/ours.wav" "$3/fuse.wav" "$expected"
 }
 
+band_limited_run() {  # MACHINE ENGINE DIR
+  use_machine "$1"
+  shift
+  local tape="$2/tape.tap"
+  "$cli" compile "$(song_for "$1")" -o "$tape" --engine "$1" >/dev/null 2>&1 || { echo "skip $machine $1 band-limited: it does not compile here"; return; }
+  "$cli" run "$tape" --timing "$machine" --seconds $((seconds + 4)) -o "$2/ours.wav" --format wav16 >/dev/null
+  fuse_record "$tape" "$2/fuse.wav"
+  compare "$machine $1 band-limited (wav16), trillix-cli run against FUSE" "$2/ours.wav" "$2/fuse.wav" "$expected"
+}
+
 render_against_run() {  # MACHINE EXAMPLE DIR
   use_machine "$1"
   shift
@@ -193,6 +205,7 @@ done
 for m in "${machines[@]}"; do
   for engine in "${engines[@]}"; do
     for address in 60000 26000; do in_parallel engine_at_address "$m" "$engine" "$address"; done
+    in_parallel band_limited_run "$m" "$engine"
   done
 done
 for m in "${machines[@]}"; do

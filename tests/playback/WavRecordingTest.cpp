@@ -62,7 +62,7 @@ TEST_F(WavRecordingTest, RecordsTheTypedNumberOfSecondsInWholeFrames) {
     auto emu = LoadedToneEmu();
     const WavExportResult result = RecordWav(*emu, 3, Target(), {.loop = true, .seconds = ParseWavSeconds(c.typed)});
     EXPECT_EQ(result.status, WavExportStatus::Completed);
-    EXPECT_EQ(result.dataBytes, c.dataBytes);
+    EXPECT_EQ(result.samples, c.dataBytes);
     const WavFile file = WavFile::Read(Target());
     EXPECT_EQ(file.bytes.size(), 44 + c.dataBytes);
     file.ExpectValidHeader();
@@ -81,7 +81,7 @@ TEST_F(WavRecordingTest, A48KRecordingHoldsExactlyTheTypedSeconds) {
     emu->SetTiming(MachineTiming::Spectrum48K);
     const WavExportResult result = RecordWav(*emu, 3, Target(), {.loop = true, .seconds = seconds});
     EXPECT_EQ(result.status, WavExportStatus::Completed);
-    EXPECT_EQ(result.dataBytes, seconds * 44100);
+    EXPECT_EQ(result.samples, seconds * 44100);
     EXPECT_EQ(WavFile::Read(Target()).bytes.size(), 44 + seconds * 44100);
   }
 }
@@ -99,7 +99,7 @@ TEST_F(WavRecordingTest, OnePassEndsInTheFrameWhereThePositionAfterTheLastStarts
   EXPECT_EQ(result.status, WavExportStatus::Completed);
   EXPECT_EQ(progress, (std::vector<std::int64_t>{1, 2, 3}));
   const std::size_t frames = static_cast<std::size_t>(fourthStart) + 1;
-  EXPECT_EQ(result.dataBytes, frames * kSamplesPerFrame);
+  EXPECT_EQ(result.samples, frames * kSamplesPerFrame);
   const WavFile file = WavFile::Read(Target());
   file.ExpectValidHeader();
   EXPECT_EQ(file.Data(), std::vector<std::uint8_t>(reference.samples.begin(),
@@ -117,7 +117,7 @@ TEST_F(WavRecordingTest, AbortKeepsAValidFileWithWhatWasRecorded) {
       },
       &stop);
   EXPECT_EQ(result.status, WavExportStatus::Stopped);
-  EXPECT_EQ(result.dataBytes, 10 * kSamplesPerFrame);
+  EXPECT_EQ(result.samples, 10 * kSamplesPerFrame);
   const WavFile file = WavFile::Read(Target());
   EXPECT_EQ(file.bytes.size(), 44 + 10 * kSamplesPerFrame);
   file.ExpectValidHeader();

@@ -19,6 +19,7 @@ const TChoiceSetting kTheme{"Theme", {"system", "light", "dark"}};
 const TChoiceSetting kNotePreview{"NotePreview", {"row", "note", "off"}};
 const TChoiceSetting kFollowPlay{"FollowPlay", {"on", "off"}};
 constexpr auto kMidiInput = "MidiInput";
+const TChoiceSetting kSound{"Sound", {"band-limited", "classic"}};
 
 bool ReadFlag(const QSettings& settings, const char* name) {
   bool ok = false;
@@ -50,6 +51,7 @@ TRegSettings::TRegSettings() {
   notePreview_ = ReadChoice(*settings, kNotePreview);
   followPlay_ = ReadChoice(*settings, kFollowPlay);
   midiInput_ = settings->value(QLatin1String(kMidiInput)).toString();
+  sound_ = ReadChoice(*settings, kSound);
 }
 
 void TRegSettings::SetNoteKeyLayout(const QString& value) { SetChoice(kNoteKeyLayout, value, noteKeyLayout_, dirty_); }
@@ -66,6 +68,7 @@ void TRegSettings::SetMidiInput(const QString& value) {
   if (value != midiInput_) dirty_ = true;
   midiInput_ = value;
 }
+void TRegSettings::SetSound(const QString& value) { SetChoice(kSound, value, sound_, dirty_); }
 
 void TRegSettings::SetShowLayoutColNumbers(bool value) {
   if (value != showLayoutColNumbers_) dirty_ = true;
@@ -89,6 +92,7 @@ void TRegSettings::Save() {
   settings->setValue(QLatin1String(kNotePreview.Key), notePreview_);
   settings->setValue(QLatin1String(kFollowPlay.Key), followPlay_);
   settings->setValue(QLatin1String(kMidiInput), midiInput_);
+  settings->setValue(QLatin1String(kSound.Key), sound_);
   dirty_ = false;
 }
 

@@ -24,6 +24,10 @@ class TRegSettings {
   QString Timing() const { return timing_; }
   void SetTiming(const QString& value);
   MachineTiming PlaybackTiming() const;
+  // What the editor plays through: "band-limited" (the high-quality export's sound, at the
+  // sound card's rate) or "classic" (the 8-bit sampler). Taken when the editor starts.
+  QString Sound() const { return sound_; }
+  void SetSound(const QString& value);
   // "system", "light" or "dark".
   QString Theme() const { return theme_; }
   void SetTheme(const QString& value);
@@ -49,6 +53,7 @@ class TRegSettings {
   QString notePreview_;
   QString followPlay_;
   QString midiInput_;
+  QString sound_;
   bool dirty_ = false;
 };
 

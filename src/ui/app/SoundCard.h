@@ -6,7 +6,8 @@
 
 namespace trillix::ui {
 
-// The SDL sound device, not opened yet: until then it stays silent and playback still
+// The SDL sound device for the sound the options choose (band-limited unless classic),
+// not opened yet: until then it stays silent and playback still
 // keeps time. Open opens it and returns why it could not be opened (empty when it was);
 // it may run on another thread while the window uses the device.
 struct TUnopenedSoundCard {

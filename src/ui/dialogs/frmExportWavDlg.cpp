@@ -1,6 +1,8 @@
 #include "ui/dialogs/frmExportWavDlg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,8 +14,10 @@
 #include <QVBoxLayout>
 #include <climits>
 
+#include "playback/StemExport.h"
 #include "song/STSong.h"
 #include "ui/app/RegSettings.h"
+#include "ui/app/SettingsStore.h"
 #include "ui/mainwindow/SongSession.h"
 #include "ui/dialogs/UserPrompts.h"
 
@@ -24,6 +28,18 @@ const QString kOkCaption = QStringLiteral("OK");
 const QString kAbortCaption = QStringLiteral("Abort");
 const QString kDefaultSeconds = QStringLiteral("120");
 constexpr int kProgressIntervalMs = 50;
+
+// Where the musician's last choice of file is kept.
+constexpr auto kExportGroup = "Export";
+constexpr auto kFormatKey = "Format";
+constexpr auto kRateKey = "Rate";
+constexpr auto kStemsKey = "OneFilePerChannel";
+
+// "a.wav, b.wav and c.wav"
+QString ListOfFiles(const QStringList& files) {
+  if (files.size() < 2) return files.join(QString());
+  return files.mid(0, files.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + files.last();
+}
 
 }  // namespace
 
@@ -52,10 +68,29 @@ TExportWavDlg::TExportWavDlg(const TSTSong& song, TUserPrompts& prompts, QWidget
 
   asHeard_ = new QCheckBox(QStringLiteral("&As heard: muted channels silent"), this);
   asHeard_->setObjectName(QStringLiteral("chkAsHeard"));
+  auto* file = new QGroupBox(QStringLiteral("&Sound File:"), this);
+  format_ = new QComboBox(file);
+  format_->setObjectName(QStringLiteral("cboFormat"));
+  for (const SoundFormatFacts& facts : kSoundFormats)
+    format_->addItem(QString::fromUtf8(facts.title.data(), static_cast<int>(facts.title.size())),
+                     QString::fromUtf8(facts.name.data(), static_cast<int>(facts.name.size())));
+  rate_ = new QComboBox(file);
+  rate_->setObjectName(QStringLiteral("cboRate"));
+  stems_ = new QCheckBox(QStringLiteral("One file per channel (tone 1, tone 2, drums)"), file);
+  stems_->setObjectName(QStringLiteral("chkStems"));
+  auto* fileLayout = new QFormLayout(file);
+  fileLayout->addRow(QStringLiteral("Format:"), format_);
+  fileLayout->addRow(QStringLiteral("Sample rate:"), rate_);
+  fileLayout->addRow(stems_);
+  connect(format_, &QComboBox::currentIndexChanged, this, &TExportWavDlg::ShowRates);
 
   progress_ = new QProgressBar(this);
   progress_->setObjectName(QStringLiteral("pbrExport"));
   progress_->setTextVisible(false);
+  finished_ = new QLabel(this);
+  finished_->setObjectName(QStringLiteral("lblFinished"));
+  finished_->setWordWrap(true);
+  finished_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   ok_ = new QPushButton(kOkCaption, this);
   ok_->setObjectName(QStringLiteral("cmdOK"));
@@ -64,15 +99,23 @@ TExportWavDlg::TExportWavDlg(const TSTSong& song, TUserPrompts& prompts, QWidget
   close_->setObjectName(QStringLiteral("cmdCancel"));
   connect(ok_, &QPushButton::clicked, this, &TExportWavDlg::OkClicked);
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel_->setObjectName(QStringLiteral("cmdDiscard"));
+  cancel_->setToolTip(QStringLiteral("End the export and keep no file"));
+  cancel_->hide();
+  connect(cancel_, &QPushButton::clicked, this, &TExportWavDlg::Cancel);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(ok_);
+  buttons->addWidget(cancel_);
   buttons->addWidget(close_);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(length);
+  layout->addWidget(file);
   layout->addWidget(asHeard_);
   layout->addWidget(progress_);
+  layout->addWidget(finished_);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -93,6 +136,16 @@ void TExportWavDlg::showEvent(QShowEvent* event) {
     noLoop_->setChecked(true);
     seconds_->setText(kDefaultSeconds);
     progress_->setValue(0);
+    finished_->clear();
+    // The musician's last choice; the classic 8-bit WAV on first use.
+    auto settings = OpenSettings();
+    settings->beginGroup(QLatin1String(kExportGroup));
+    const int format = format_->findData(settings->value(QLatin1String(kFormatKey)).toString());
+    format_->setCurrentIndex(std::max(format, 0));
+    ShowRates();
+    const int rate = rate_->findData(settings->value(QLatin1String(kRateKey)).toInt());
+    if (rate >= 0) rate_->setCurrentIndex(rate);
+    stems_->setChecked(settings->value(QLatin1String(kStemsKey)).toInt() != 0);
   }
   ok_->setFocus();
   QDialog::showEvent(event);
@@ -102,6 +155,34 @@ void TExportWavDlg::showEvent(QShowEvent* event) {
 void TExportWavDlg::hideEvent(QHideEvent* event) {
   RequestStop();
   QDialog::hideEvent(event);
+}
+
+void TExportWavDlg::ShowRates() {
+  const QVariant kept = rate_->currentData();
+  rate_->clear();
+  for (const int rate : FactsOf(ChosenSound().format).rates) rate_->addItem(QStringLiteral("%1 Hz").arg(rate), rate);
+  rate_->setCurrentIndex(std::max(rate_->findData(kept), 0));
+}
+
+SoundFileSettings TExportWavDlg::ChosenSound() const {
+  SoundFileSettings sound;
+  sound.format = ParseSoundFormat(format_->currentData().toString().toStdString()).value_or(SoundFormat::Wav8);
+  sound.rate = rate_->count() > 0 ? rate_->currentData().toInt() : FactsOf(sound.format).rates.front();
+  return sound;
+}
+
+void TExportWavDlg::RememberChoice() const {
+  auto settings = OpenSettings();
+  settings->beginGroup(QLatin1String(kExportGroup));
+  settings->setValue(QLatin1String(kFormatKey), format_->currentData());
+  settings->setValue(QLatin1String(kRateKey), rate_->currentData());
+  settings->setValue(QLatin1String(kStemsKey), stems_->isChecked() ? 1 : 0);
+}
+
+void TExportWavDlg::Cancel() {
+  if (!Exporting()) return;
+  stop_ = ExportStop::Discard;
+  progress_->setValue(0);
 }
 
 void TExportWavDlg::RequestStop() {
@@ -123,10 +204,14 @@ void TExportWavDlg::OkClicked() {
     seconds_->selectAll();
     return;
   }
+  const SoundFormatFacts& facts = FactsOf(ChosenSound().format);
+  const QString extension = QString::fromUtf8(facts.extension.data(), static_cast<int>(facts.extension.size()));
+  const QString title = QString::fromUtf8(facts.title.data(), static_cast<int>(facts.title.size()));
   TFileDialogSetup save;
-  save.Title = QStringLiteral("Save WAV File");
-  save.Filter = QStringLiteral("Windows Audio File (wav)|*.wav|All Files|*");
-  save.DefaultSuffix = QStringLiteral("wav");
+  save.Title = extension == QLatin1String("wav") ? QStringLiteral("Save WAV File") : QStringLiteral("Save Sound File");
+  save.Filter = extension == QLatin1String("wav") ? QStringLiteral("Windows Audio File (wav)|*.wav|All Files|*")
+                                                  : QStringLiteral("%1 (%2)|*.%2|All Files|*").arg(title, extension);
+  save.DefaultSuffix = extension;
   save.InitialPath = PathBesideSong(songFile_, save.DefaultSuffix);
   const QString target = prompts_.ChooseFileToSave(save);
   if (target.isEmpty()) return;
@@ -138,26 +223,37 @@ void TExportWavDlg::Start(const QString& target) {
   options.loop = loop_->isChecked();
   options.seconds = options.loop ? ParseWavSeconds(seconds_->text().toStdString()) : 0;
   options.timing = TRegSettings().PlaybackTiming();
+  options.sound = ChosenSound();
+  const bool stems = stems_->isChecked();
+  RememberChoice();
+  target_ = target;
+  if (stems) {
+    QStringList files;
+    for (const SongChannel channel : kStemChannels)
+      files << QString::fromStdString(StemFile(target.toStdString(), channel, options.sound.format).string());
+    target_ = ListOfFiles(files);
+  }
 
   stop_ = ExportStop::None;
+  finished_->clear();
   done_ = 0;
   maximum_ = 0;
   progress_->setValue(0);
   ok_->setText(kAbortCaption);
   close_->setEnabled(false);
+  cancel_->show();
   progressTimer_->start();
 
   // The worker records its own copy: the song may change while it runs.
   auto song = std::make_shared<TSTSong>(song_);
   if (asHeard_->isChecked()) SilenceChannels(*song, silenced_);
-  worker_ = std::thread([this, song, options, path = target.toStdString()] {
-    const WavExportResult result = ExportWav(
-        *song, path, options,
-        [this](std::int64_t done, std::int64_t maximum) {
-          maximum_ = maximum;
-          done_ = done;
-        },
-        &stop_);
+  worker_ = std::thread([this, song, options, stems, path = target.toStdString()] {
+    const auto progress = [this](std::int64_t done, std::int64_t maximum) {
+      maximum_ = maximum;
+      done_ = done;
+    };
+    const WavExportResult result = stems ? ExportStems(*song, path, options, progress, &stop_)
+                                         : ExportWav(*song, path, options, progress, &stop_);
     QMetaObject::invokeMethod(this, [this, result] { Finish(result); }, Qt::QueuedConnection);
   });
 }
@@ -178,6 +274,10 @@ void TExportWavDlg::Finish(const WavExportResult& result) {
   if (stop_ == ExportStop::None) ShowProgress();
   ok_->setText(kOkCaption);
   close_->setEnabled(true);
+  cancel_->hide();
+  if (result.status == WavExportStatus::Completed) finished_->setText(QStringLiteral("Finished: written to %1.").arg(target_));
+  else if (result.status == WavExportStatus::Stopped) finished_->setText(QStringLiteral("Stopped: what was recorded is in %1.").arg(target_));
+  else if (result.status == WavExportStatus::Discarded) finished_->setText(QStringLiteral("Cancelled: no file was written."));
   if (!result.message.empty()) prompts_.Warn(QString::fromStdString(result.message));
   emit exportFinished();
 }

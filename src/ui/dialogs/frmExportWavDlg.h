@@ -1,9 +1,12 @@
 #pragma once
-// "Export to WAV file": records the song through the emulator into a WAV file, either
+// "Export to WAV file": records the song through the emulator into a sound file, either
 // one pass or a number of seconds, on a worker thread so the editor stays responsive.
+// The format (the classic 8-bit WAV on first use, or a band-limited one), its sample rate
+// and one file per channel are remembered between uses.
 // OK becomes Abort while an export runs; aborting or closing the dialog ends the export
-// after its current frame with a valid file holding what was recorded. Destroying the
-// dialog (the editor ending, by a signal too) ends it leaving no file.
+// after its current frame with a valid file holding what was recorded. Cancel ends it
+// leaving no file, as does destroying the dialog (the editor ending, by a signal too).
+// A finished export says where its file is.
 
 #include <QDialog>
 #include <atomic>
@@ -15,6 +18,8 @@
 #include "song/ChannelMute.h"
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -57,6 +62,10 @@ class TExportWavDlg : public QDialog {
   void ShowProgress();
   void Finish(const WavExportResult& result);
   void RequestStop();
+  void Cancel();
+  void ShowRates();
+  SoundFileSettings ChosenSound() const;
+  void RememberChoice() const;
 
   const TSTSong& song_;
   TUserPrompts& prompts_;
@@ -66,11 +75,17 @@ class TExportWavDlg : public QDialog {
   QRadioButton* noLoop_ = nullptr;
   QRadioButton* loop_ = nullptr;
   QLineEdit* seconds_ = nullptr;
+  QComboBox* format_ = nullptr;
+  QComboBox* rate_ = nullptr;
+  QCheckBox* stems_ = nullptr;
+  QLabel* finished_ = nullptr;
+  QPushButton* cancel_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* ok_ = nullptr;
   QPushButton* close_ = nullptr;
   QTimer* progressTimer_ = nullptr;
 
+  QString target_;
   std::thread worker_;
   std::atomic<ExportStop> stop_{ExportStop::None};
   std::atomic<std::int64_t> done_{0};

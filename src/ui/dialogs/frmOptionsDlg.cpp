@@ -39,6 +39,10 @@ constexpr TChoice kNotePreviewChoices[] = {
     {"note", "The note alone"},
     {"off", "Nothing"},
 };
+constexpr TChoice kSoundChoices[] = {
+    {"band-limited", "Band-limited, as the 16-bit export sounds"},
+    {"classic", "Classic 8-bit sampler"},
+};
 constexpr TChoice kThemeChoices[] = {
     {"system", "Follow the system"},
     {"light", "Light"},
@@ -79,10 +83,12 @@ TOptionsDlg::TOptionsDlg(TRegSettings& settings, QWidget* parent) : QDialog(pare
   noteKeys_ = ChoiceList(editor, "cboNoteKeyLayout", kNoteKeyChoices);
   timing_ = ChoiceList(editor, "cboTiming", kTimingChoices);
   theme_ = ChoiceList(editor, "cboTheme", kThemeChoices);
+  sound_ = ChoiceList(editor, "cboSound", kSoundChoices);
   auto* choices = new QFormLayout;
   choices->addRow(QStringLiteral("&Note keys:"), noteKeys_);
   choices->addRow(QStringLiteral("&Machine timing:"), timing_);
   choices->addRow(QStringLiteral("&Theme:"), theme_);
+  choices->addRow(QStringLiteral("&Sound (from the next start):"), sound_);
 
   auto* editorLayout = new QVBoxLayout(editor);
   editorLayout->addWidget(layoutColNumbers_);
@@ -129,6 +135,7 @@ void TOptionsDlg::showEvent(QShowEvent* event) {
   Select(*midiInput_, chosen);
   midiProblem_->setText(QString::fromStdString(ports.problem));
   midiProblem_->setVisible(!ports.problem.empty());
+  Select(*sound_, settings_.Sound());
   layoutColNumbers_->setFocus();
   QDialog::showEvent(event);
 }
@@ -141,6 +148,7 @@ void TOptionsDlg::accept() {
   settings_.SetTheme(theme_->currentData().toString());
   settings_.SetNotePreview(notePreview_->currentData().toString());
   settings_.SetMidiInput(midiInput_->currentData().toString());
+  settings_.SetSound(sound_->currentData().toString());
   settings_.Save();
   QDialog::accept();
 }

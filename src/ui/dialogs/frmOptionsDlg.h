@@ -32,6 +32,7 @@ class TOptionsDlg : public QDialog {
   QRadioButton* rowHex_ = nullptr;
   QComboBox* noteKeys_ = nullptr;
   QComboBox* timing_ = nullptr;
+  QComboBox* sound_ = nullptr;
   QComboBox* theme_ = nullptr;
   QComboBox* notePreview_ = nullptr;
   QComboBox* midiInput_ = nullptr;

@@ -96,7 +96,8 @@ void TPlaybackControl::Stop() {
 }
 
 double TPlaybackControl::ElapsedSeconds() const {
-  return player_ ? static_cast<double>(player_->SamplesPlayed()) / AudioOutput::kSampleRate : 0.0;
+  const int rate = device_.BandLimitedRate();
+  return player_ ? static_cast<double>(player_->SamplesPlayed()) / (rate != 0 ? rate : AudioOutput::kSampleRate) : 0.0;
 }
 
 void TPlaybackControl::OnPositionStarted(unsigned generation) {

@@ -55,13 +55,16 @@ class SettingsTest : public QObject {
     QCOMPARE(options.NoteKeyLayout(), QString("auto"));
     QCOMPARE(options.Timing(), QString("48k"));
     QCOMPARE(options.Theme(), QString("system"));
+    QCOMPARE(options.Sound(), QString("band-limited"));
     options.SetTheme("neon");  // not a theme: ignored
+    options.SetSound("lo-fi");  // not a sound: ignored
     options.SetNoteKeyLayout("azerty");
     options.SetTiming("ideal");
     options.Save();
     QCOMPARE(Stored("Options/NoteKeyLayout").toString(), QString("azerty"));
     QCOMPARE(Stored("Options/Timing").toString(), QString("ideal"));
     QCOMPARE(Stored("Options/Theme").toString(), QString("system"));
+    QCOMPARE(Stored("Options/Sound").toString(), QString("band-limited"));
     TRegSettings reread;
     QCOMPARE(reread.NoteKeyLayout(), QString("azerty"));
     QCOMPARE(reread.Timing(), QString("ideal"));

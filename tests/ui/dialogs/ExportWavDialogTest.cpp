@@ -1,7 +1,11 @@
 // The WAV export dialog: its state on every show, the files it writes (the same as
 // `trillix-cli render` writes), the seconds box, Abort and closing during an export
-// (a valid file with what was recorded), and a file that cannot be created.
+// (a valid file with what was recorded), Cancel (no file), the sound file's format, rate
+// and stems, remembered between uses, and a file that cannot be created.
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -11,6 +15,7 @@
 #include <sstream>
 
 #include "DialogTestSong.h"
+#include "support/SoundFileContents.h"
 #include "support/UiTestSupport.h"
 #include "cli/Cli.h"
 #include "ui/app/RegSettings.h"
@@ -251,6 +256,87 @@ class ExportWavDialogTest : public QObject {
                          "read only."});
     QVERIFY(!QFile::exists(dir.filePath("missing/out.wav")));
     QCOMPARE(t.Find<QPushButton>("cmdOK")->text(), QStringLiteral("OK"));
+  }
+
+  // The first use offers the classic 8-bit WAV; a band-limited format, its rate and one
+  // file per channel are written as chosen, said to be where they are, and offered again.
+  void TheChosenSoundFileIsWrittenAndRemembered() {
+    QTemporaryDir dir;
+    {
+      TDialogUnderTest t;
+      t.Dialog.show();
+      QCOMPARE(t.Find<QComboBox>("cboFormat")->currentText(), QStringLiteral("8-bit, classic"));
+      QCOMPARE(t.Find<QComboBox>("cboRate")->count(), 1);
+      QVERIFY(!t.Find<QCheckBox>("chkStems")->isChecked());
+      t.Find<QComboBox>("cboFormat")->setCurrentText(QStringLiteral("FLAC"));
+      t.Find<QComboBox>("cboRate")->setCurrentText(QStringLiteral("48000 Hz"));
+      t.RecordSeconds(QStringLiteral("1"));
+      t.Export(dir.filePath("song.flac"));
+      QVERIFY(t.WaitForEnd());
+      QCOMPARE(t.Prompts.SaveDialogs[0].DefaultSuffix, QStringLiteral("flac"));
+      QCOMPARE(t.Prompts.SaveDialogs[0].Filter, QStringLiteral("FLAC (flac)|*.flac|All Files|*"));
+      const auto flac = audio_test::SoundFileContents::Read(dir.filePath("song.flac").toStdString());
+      QCOMPARE(flac.rate, 48000);
+      QCOMPARE(flac.major, SF_FORMAT_FLAC);
+      QCOMPARE(flac.samples.size(), std::size_t{48000});
+      QCOMPARE(t.Find<QLabel>("lblFinished")->text(), QStringLiteral("Finished: written to %1.").arg(dir.filePath("song.flac")));
+    }
+    TDialogUnderTest t;
+    t.Dialog.show();
+    QCOMPARE(t.Find<QComboBox>("cboFormat")->currentText(), QStringLiteral("FLAC"));
+    QCOMPARE(t.Find<QComboBox>("cboRate")->currentText(), QStringLiteral("48000 Hz"));
+    QVERIFY(t.Find<QLabel>("lblFinished")->text().isEmpty());
+    t.Find<QCheckBox>("chkStems")->setChecked(true);
+    t.Find<QComboBox>("cboFormat")->setCurrentText(QStringLiteral("WAV, 16-bit"));
+    QCOMPARE(t.Find<QComboBox>("cboRate")->currentText(), QStringLiteral("48000 Hz"));  // kept: WAV takes it
+    t.RecordSeconds(QStringLiteral("1"));
+    t.Export(dir.filePath("parts.wav"));
+    QVERIFY(t.WaitForEnd());
+    QVERIFY(t.Prompts.Warnings.isEmpty());
+    for (const char* stem : {"parts-1.wav", "parts-2.wav", "parts-d.wav"}) {
+      const auto wav = audio_test::SoundFileContents::Read(dir.filePath(QLatin1String(stem)).toStdString());
+      QCOMPARE(wav.subtype, SF_FORMAT_PCM_16);
+      QCOMPARE(wav.samples.size(), std::size_t{48000});
+    }
+    QVERIFY(!QFile::exists(dir.filePath("parts.wav")));
+    QVERIFY(t.Find<QLabel>("lblFinished")->text().endsWith(QStringLiteral("parts-2.wav and %1.").arg(dir.filePath("parts-d.wav"))));
+    // Back to the classic file for the tests that follow.
+    t.Find<QCheckBox>("chkStems")->setChecked(false);
+    t.Find<QComboBox>("cboFormat")->setCurrentIndex(0);
+    t.Export(dir.filePath("classic.wav"));
+    QVERIFY(t.WaitForEnd());
+  }
+
+  // Cancel ends an export leaving no file and no temporary behind, of one file or of
+  // the stems already written.
+  void CancelLeavesNoFile_data() {
+    QTest::addColumn<bool>("stems");
+    QTest::newRow("one file") << false;
+    QTest::newRow("one file per channel") << true;
+  }
+  void CancelLeavesNoFile() {
+    QFETCH(bool, stems);
+    QTemporaryDir dir;
+    TDialogUnderTest t;
+    t.Dialog.show();
+    t.Find<QCheckBox>("chkStems")->setChecked(stems);
+    t.RecordSeconds(QStringLiteral("5000"));
+    t.Export(dir.filePath("long.wav"));
+    QSignalSpy finished(&t.Dialog, &TExportWavDlg::exportFinished);
+    auto* cancel = t.Find<QPushButton>("cmdDiscard");
+    QVERIFY(cancel->isVisible());
+    const auto* progress = t.Find<QProgressBar>("pbrExport");
+    // With stems, well into the second file.
+    QTRY_VERIFY_WITH_TIMEOUT(progress->value() > progress->maximum() / (stems ? 2 : 100), kExportTimeoutMs);
+    cancel->click();
+    QVERIFY(finished.wait(kExportTimeoutMs));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+    QCOMPARE(t.Find<QLabel>("lblFinished")->text(), QStringLiteral("Cancelled: no file was written."));
+    QVERIFY(!cancel->isVisible());
+    t.Find<QCheckBox>("chkStems")->setChecked(false);
+    t.RecordSeconds(QStringLiteral("1"));
+    t.Export(dir.filePath("short.wav"));  // remembers one file again for the tests that follow
+    QVERIFY(t.WaitForEnd());
   }
 
   void CancellingTheSaveDialogStartsNothing() {

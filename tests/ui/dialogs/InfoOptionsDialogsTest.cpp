@@ -145,6 +145,7 @@ class InfoOptionsDialogsTest : public QObject {
       QVERIFY(Child<QRadioButton>(d, "optPatternRowHex")->isChecked());
       QCOMPARE(Child<QComboBox>(d, "cboNoteKeyLayout")->currentData().toString(), QStringLiteral("qwertz"));
       QCOMPARE(Child<QComboBox>(d, "cboTiming")->currentData().toString(), QStringLiteral("48k"));
+      QCOMPARE(Child<QComboBox>(d, "cboSound")->currentData().toString(), QStringLiteral("band-limited"));
       Child<QCheckBox>(d, "chkSongLayoutColNumbers")->setChecked(true);
       Child<QRadioButton>(d, "optPatternRowDec")->setChecked(true);
       auto* keys = Child<QComboBox>(d, "cboNoteKeyLayout");
@@ -153,6 +154,8 @@ class InfoOptionsDialogsTest : public QObject {
       timing->setCurrentIndex(timing->findData(QStringLiteral("ideal")));
       auto* theme = Child<QComboBox>(d, "cboTheme");
       theme->setCurrentIndex(theme->findData(QStringLiteral("dark")));
+      auto* sound = Child<QComboBox>(d, "cboSound");
+      sound->setCurrentIndex(sound->findData(QStringLiteral("classic")));
       d.accept();
     }));
     QVERIFY(h.Window->Settings().ShowLayoutColNumbers());
@@ -163,6 +166,7 @@ class InfoOptionsDialogsTest : public QObject {
     QCOMPARE(stored->value("Options/NoteKeyLayout").toString(), QStringLiteral("scancode"));
     QCOMPARE(stored->value("Options/Timing").toString(), QStringLiteral("ideal"));
     QCOMPARE(stored->value("Options/Theme").toString(), QStringLiteral("dark"));
+    QCOMPARE(stored->value("Options/Sound").toString(), QStringLiteral("classic"));
     QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 80);
 
     // Cancel keeps what was stored; the system theme comes back with "system".
