@@ -14,7 +14,7 @@ struct TChoiceSetting {
   QStringList Values;  // the first is the default
 };
 const TChoiceSetting kNoteKeyLayout{"NoteKeyLayout", {"auto", "standard", "qwertz", "azerty", "scancode"}};
-const TChoiceSetting kTiming{"Timing", {"48k", "ideal"}};
+const TChoiceSetting kTiming{"Timing", {"48k", "128k", "pentagon", "ideal"}};
 const TChoiceSetting kTheme{"Theme", {"system", "light", "dark"}};
 const TChoiceSetting kNotePreview{"NotePreview", {"row", "note", "off"}};
 const TChoiceSetting kFollowPlay{"FollowPlay", {"on", "off"}};

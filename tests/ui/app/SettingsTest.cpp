@@ -68,6 +68,12 @@ class SettingsTest : public QObject {
     TRegSettings reread;
     QCOMPARE(reread.NoteKeyLayout(), QString("azerty"));
     QCOMPARE(reread.Timing(), QString("ideal"));
+    // Every machine the Options list offers is kept.
+    for (const char* machine : {"48k", "128k", "pentagon", "ideal"}) {
+      reread.SetTiming(machine);
+      reread.Save();
+      QCOMPARE(TRegSettings().Timing(), QString(machine));
+    }
   }
 
   void firstSaveWritesCountAndEveryEntry() {
