@@ -33,7 +33,7 @@ struct WavExportOptions {
   // row inside it), so that start is counted as made.
   bool positionStarted = false;
   // The file's format and sample rate (the classic 8-bit WAV unless chosen).
-  SoundFileSettings sound;
+  SoundFileSettings sound{};
 };
 
 // How a running export is asked to end early. KeepRecorded ends it after the current
