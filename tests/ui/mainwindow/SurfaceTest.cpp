@@ -247,12 +247,13 @@ class SurfaceTest : public QObject {
     QVERIFY(w.Prompts->Warnings[0].contains("outside of the supported range"));
   }
 
-  // The channel captions keep a square for marks; whoever paints them hears the clicks.
+  // The channel captions keep a square for marks (the window's mute and solo marks);
+  // whoever paints them hears the clicks.
   void channelCaptionsHaveRoomForMarks() {
     TWindowHarness w(*std::make_unique<TSTSong>());
     auto* header = qobject_cast<TPatternHeader*>(Grid(w).horizontalHeader());
     QVERIFY(header != nullptr);
-    QVERIFY(header->MarkArea(0).isEmpty());  // nothing to show, no room taken
+    QVERIFY(!header->MarkArea(0).isEmpty());
     QList<int> painted;
     header->SetMarkPainter([&painted](QPainter&, const QRect& area, int section) {
       if (!area.isEmpty()) painted << section;

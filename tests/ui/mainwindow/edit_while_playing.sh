@@ -28,7 +28,8 @@ printf '[Options]\nFollowPlay=off\nNoteKeyLayout=standard\n' >"$work/config/Vant
 Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp &
 xvfb=$!
 sleep 1
-DISPLAY=$display XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/config SDL_AUDIODRIVER=disk \
+# The tests run with the offscreen platform; this one needs the real X window.
+QT_QPA_PLATFORM=xcb DISPLAY=$display XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/config SDL_AUDIODRIVER=disk \
   SDL_DISKAUDIOFILE=$work/heard.raw "$build/src/ui/trillix" "$work/song.kxsong" &
 editor=$!
 
