@@ -1,7 +1,8 @@
 // Rendering speed: three minutes of a song written to a WAV file, unpaced, reported as
 // a multiple of real time ("x_realtime": emulated seconds per CPU second), on the 48K's
 // timing (the default) and on the ideal machine. Two songs of running notes, then every
-// example song.
+// example song; then what each sound file format costs on the 48K for the first song (the
+// classic 8-bit WAV, and the band-limited output in every other format).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,12 +43,14 @@ std::unique_ptr<trillix::TSTSong> BenchmarkSong(std::string_view engine) {
   return song;
 }
 
-void RenderThreeMinutes(benchmark::State& state, const trillix::TSTSong& song, MachineTiming timing) {
+void RenderThreeMinutes(benchmark::State& state, const trillix::TSTSong& song, MachineTiming timing,
+                        trillix::SoundFileSettings sound = {}) {
   const fs::path dir = fs::temp_directory_path() / ("trillix-bench-render-" + std::to_string(getpid()));
   fs::create_directories(dir);
+  const fs::path file = dir / ("song." + std::string(trillix::FactsOf(sound.format).extension));
   for (auto _ : state) {
     const auto result =
-        trillix::ExportWav(song, dir / "song.wav", {.loop = true, .seconds = kSeconds, .timing = timing});
+        trillix::ExportWav(song, file, {.loop = true, .seconds = kSeconds, .timing = timing, .sound = sound});
     if (result.status != trillix::WavExportStatus::Completed) {
       state.SkipWithError(result.message.c_str());
       break;
@@ -66,10 +69,27 @@ void Register(const std::string& name, std::shared_ptr<const trillix::TSTSong> s
   }
 }
 
+void RegisterFormats(std::shared_ptr<const trillix::TSTSong> song) {
+  const trillix::SoundFileSettings formats[] = {
+      {trillix::SoundFormat::Wav8, 44100}, {trillix::SoundFormat::Wav16, 44100}, {trillix::SoundFormat::Wav24, 96000},
+      {trillix::SoundFormat::Flac, 44100}, {trillix::SoundFormat::Ogg, 44100},   {trillix::SoundFormat::Mp3, 44100},
+  };
+  for (const trillix::SoundFileSettings& sound : formats) {
+    const std::string name = "SoundFormat/" + std::string(trillix::FactsOf(sound.format).name) + "/" +
+                             std::to_string(sound.rate);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [song, sound](benchmark::State& state) {
+                                   RenderThreeMinutes(state, *song, MachineTiming::Spectrum48K, sound);
+                                 })
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  Register("RenderThreeMinutes/TheMusicBox", BenchmarkSong("TMB"));
+  const std::shared_ptr<const trillix::TSTSong> musicBox = BenchmarkSong("TMB");
+  Register("RenderThreeMinutes/TheMusicBox", musicBox);
   Register("RenderThreeMinutes/TheMusicStudio", BenchmarkSong("MSD"));
   std::vector<fs::path> examples;
   for (const auto& entry : fs::directory_iterator(TRILLIX_EXAMPLES_DIR))
@@ -80,6 +100,7 @@ int main(int argc, char** argv) {
     if (song->LoadFromFile(path)) Register("RenderExample/" + path.stem().string(), song);
     else std::fprintf(stderr, "cannot read the example %s\n", path.c_str());
   }
+  RegisterFormats(musicBox);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
