@@ -14,7 +14,16 @@ struct TChoiceSetting {
   QStringList Values;  // the first is the default
 };
 const TChoiceSetting kNoteKeyLayout{"NoteKeyLayout", {"auto", "standard", "qwertz", "azerty", "scancode"}};
-const TChoiceSetting kTiming{"Timing", {"48k", "128k", "pentagon", "ideal"}};
+// Every machine of the timing table, the default first: a second list of names drifted
+// from the table once and dropped two machines.
+QStringList TimingNames() {
+  const auto text = [](std::string_view name) { return QString::fromUtf8(name.data(), name.size()); };
+  QStringList names{text(MachineTimingName(kDefaultListeningTiming))};
+  for (const MachineTimingFacts& facts : kMachineTimings)
+    if (facts.timing != kDefaultListeningTiming) names << text(facts.name);
+  return names;
+}
+const TChoiceSetting kTiming{"Timing", TimingNames()};
 const TChoiceSetting kTheme{"Theme", {"system", "light", "dark"}};
 const TChoiceSetting kNotePreview{"NotePreview", {"row", "note", "off"}};
 const TChoiceSetting kFollowPlay{"FollowPlay", {"on", "off"}};
