@@ -87,6 +87,35 @@ struct TSpecEmu::Machine {
     lastFrame.fill(kLevelLow);
   }
 
+  // The state of `other` without its outlets (sinks, trap handler, WAV capture); the
+  // cores' buses point at this machine.
+  explicit Machine(const Machine& other)
+      : memory(other.memory),
+        idealCpu(other.idealCpu),
+        cpu48(other.cpu48),
+        cpu128(other.cpu128),
+        timing(other.timing),
+        frameLength(other.frameLength),
+        interruptLength(other.interruptLength),
+        attentionAt(other.attentionAt),
+        enabledBeforeLastInstruction(other.enabledBeforeLastInstruction),
+        blockStart(other.blockStart),
+        paging(other.paging),
+        sampler(other.sampler),
+        lastFrame(other.lastFrame),
+        lastFrameSize(other.lastFrameSize),
+        volume(other.volume),
+        hooks(other.hooks),
+        engineIndex(other.engineIndex),
+        startPosition(other.startPosition),
+        border(other.border),
+        synth(other.synth) {
+    idealCpu.bus = Bus{memory.data(), this};
+    cpu48.bus = Bus{memory.data(), this};
+    cpu128.bus = Bus{memory.data(), this};
+    hooks.SetTrap(std::nullopt);
+  }
+
   // Calls `action` with the core of the current timing model.
   template <class Action>
   decltype(auto) WithCore(Action&& action) {
@@ -219,6 +248,12 @@ void TSpecEmu::Machine::Bus::Out(std::uint16_t port, std::uint8_t value) {
 
 TSpecEmu::TSpecEmu() : machine_(std::make_unique<Machine>()) {}
 TSpecEmu::~TSpecEmu() = default;
+
+std::unique_ptr<TSpecEmu> TSpecEmu::Clone() const {
+  auto copy = std::make_unique<TSpecEmu>();
+  copy->machine_ = std::make_unique<Machine>(*machine_);
+  return copy;
+}
 
 Z80Registers& TSpecEmu::Regs() { return machine_->Regs(); }
 const Z80Registers& TSpecEmu::Regs() const { return machine_->Regs(); }

@@ -10,6 +10,7 @@
 
 namespace trillix {
 
+class TRowSnapshots;
 class TSpecEmu;
 struct PlayerSettings;
 struct TPattern;
@@ -34,6 +35,23 @@ int TicksToRow(int engineIndex, const TPattern& pattern, int row);
 // in the frame at that moment, or nothing when the player does not get there within the
 // time `ticks` steps can take (the pattern is shorter, or the player never starts).
 std::optional<std::int32_t> RunSilentlyToTick(TSpecEmu& emu, int ticks);
+// The same for a player an earlier run stopped at the moment `passed` timing steps after
+// its first position start (a copy of it, too): it goes on from there to `ticks`, which
+// must come later.
+std::optional<std::int32_t> ResumeSilentlyToTick(TSpecEmu& emu, int passed, int ticks);
+
+// A player run silently to a moment, and the T-states left in its frame there.
+struct SilentStart {
+  std::unique_ptr<TSpecEmu> emu;
+  std::int32_t countdown = 0;
+};
+
+// The player of `settings` (as LoadPlayerStart loads it) run silently to the moment
+// `ticks` timing steps after its position start: from the nearest snapshot `snapshots`
+// holds for that player when there is one, otherwise from the start; both ways give the
+// same state. Nothing when the player does not get there.
+std::optional<SilentStart> LoadPlayerAtTick(const PlayerSettings& settings, int ticks,
+                                            const TRowSnapshots* snapshots);
 
 // After RunSilentlyToTick returned `countdownThere`: moves the frame so that it ends
 // `remaining` T-states after that moment, and forgets the samples gathered in it so far.
