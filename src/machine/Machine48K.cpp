@@ -65,7 +65,8 @@ struct TSpecEmu::Machine {
   // The countdown at the start of the sample block; a T-state's position in the block is
   // blockStart - countdown.
   std::int32_t blockStart = kTStatesPerFrame;
-  std::optional<MemoryPaging> paging;
+  // On the heap: the banks are large, and a 48K (a player, and every copy of one) has none.
+  std::unique_ptr<MemoryPaging> paging;
   BeeperSampler sampler;
   std::array<std::uint8_t, BeeperSampler::kMaxWindows> lastFrame;
   std::size_t lastFrameSize = kSamplesPerFrame;
@@ -100,7 +101,7 @@ struct TSpecEmu::Machine {
         attentionAt(other.attentionAt),
         enabledBeforeLastInstruction(other.enabledBeforeLastInstruction),
         blockStart(other.blockStart),
-        paging(other.paging),
+        paging(other.paging ? std::make_unique<MemoryPaging>(*other.paging) : nullptr),
         sampler(other.sampler),
         lastFrame(other.lastFrame),
         lastFrameSize(other.lastFrameSize),
@@ -275,7 +276,7 @@ void TSpecEmu::Run(bool toFrameEnd) {
 
 void TSpecEmu::StartPagedMemory(std::span<const std::uint8_t, 0x4000> editorRom,
                                 std::span<const std::uint8_t, 0x4000> basicRom) {
-  machine_->paging.emplace(editorRom, basicRom);
+  machine_->paging = std::make_unique<MemoryPaging>(editorRom, basicRom);
   machine_->paging->Reset(machine_->memory);
 }
 bool TSpecEmu::BasicRomPaged() const { return !machine_->paging || machine_->paging->BasicRomPaged(); }

@@ -45,9 +45,10 @@ struct RestoredSnapshot {
 // the start. Filling a request drops the snapshots of every other place. Thread-safe.
 class TRowSnapshots {
  public:
-  // Each snapshot holds a whole machine (some 80 KB); every 4 rows a starting player runs
-  // at most 3 rows silently, a few milliseconds in the slowest engine.
-  static constexpr int kRowsPerSnapshot = 4;
+  // Each snapshot holds a whole machine (some 85 KB, 5.4 MB for a 126-row pattern); every
+  // second row, a starting player runs at most one row silently: a millisecond or two in
+  // the slowest engine at the slowest tempo.
+  static constexpr int kRowsPerSnapshot = 2;
   // Prods closer together than this (typing, moving the cursor) start one fill.
   static constexpr std::chrono::milliseconds kQuietSpell{150};
 
