@@ -8,6 +8,7 @@
 #include <sched.h>
 #endif
 
+#include "engines/EngineImages.h"
 #include "machine/Machine48K.h"
 #include "playback/PlayFromRow.h"
 #include "playback/PlayableSong.h"
@@ -58,7 +59,8 @@ struct PlaceToFill {
 
 std::vector<PlaceToFill> PlacesOf(const WarmRequest& request) {
   std::vector<PlaceToFill> places;
-  if (!request.song) return places;
+  // Without the engine's player there is nothing to run.
+  if (!request.song || PlaybackImage(request.engineIndex) == nullptr) return places;
   const TSTSong& song = *request.song;
   PlayerSettings base;
   base.engineIndex = request.engineIndex;
