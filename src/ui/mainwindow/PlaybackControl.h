@@ -51,6 +51,7 @@ class TPlaybackControl : public QObject {
   // the background, so that such a start (or an edit heard while playing there) runs
   // silently only from the nearest row kept. Calls in one pass of the event loop count once.
   void KeepRowStarts(int engine, int pattern, int position);
+  const TRowSnapshots& RowStarts() const { return snapshots_; }
 
   bool Stopped() const { return stopped_; }
   int PlayRow() const { return follower_.PlayRow(); }
