@@ -20,6 +20,7 @@ namespace trillix {
 struct TRowSnapshots::Snapshot {
   int ticks;
   std::int32_t countdown;
+  SilentPace pace;
   std::shared_ptr<const TSpecEmu> emu;
 };
 
@@ -176,12 +177,14 @@ void TRowSnapshots::Fill(const WarmRequest& request, std::stop_token stop) {
 void TRowSnapshots::FillPlace(Place& place, TSpecEmu& player, int engineIndex, const TPattern& pattern,
                               std::stop_token stop) {
   int passed = -1;  // the ticks of the latest snapshot; -1: the player has not started
+  SilentPace pace;
   for (int row = rowsPerSnapshot_; row < pattern.Length && !stop.stop_requested(); row += rowsPerSnapshot_) {
     const int ticks = TicksToRow(engineIndex, pattern, row);
-    const auto countdown = passed < 0 ? RunSilentlyToTick(player, ticks) : ResumeSilentlyToTick(player, passed, ticks);
+    const auto countdown =
+        passed < 0 ? RunSilentlyToTick(player, ticks, &pace) : ResumeSilentlyToTick(player, passed, ticks, pace);
     if (!countdown) break;
     passed = ticks;
-    Snapshot snapshot{ticks, *countdown, player.Clone()};
+    Snapshot snapshot{ticks, *countdown, pace, player.Clone()};
     const std::lock_guard lock(mutex_);
     place.snapshots.push_back(std::move(snapshot));
   }
@@ -205,6 +208,7 @@ std::optional<RestoredSnapshot> TRowSnapshots::Nearest(const TSpecEmu& loaded, i
     emu = nearest.emu;
     restored.ticks = nearest.ticks;
     restored.countdown = nearest.countdown;
+    restored.pace = nearest.pace;
   }
   restored.emu = emu->Clone();
   return restored;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "machine/MachineTiming.h"
+#include "playback/PlayFromRow.h"
 
 namespace trillix {
 
@@ -36,6 +37,7 @@ struct RestoredSnapshot {
   std::unique_ptr<TSpecEmu> emu;
   int ticks = 0;
   std::int32_t countdown = 0;
+  SilentPace pace;  // what the run that made it had learnt
 };
 
 // Snapshots are taken by a silent run of each place's player every `rowsPerSnapshot`
