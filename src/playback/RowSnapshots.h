@@ -47,7 +47,7 @@ struct RestoredSnapshot {
 // the start. Filling a request drops the snapshots of every other place. Thread-safe.
 class TRowSnapshots {
  public:
-  // Each snapshot holds a whole machine (some 85 KB, 5.4 MB for a 126-row pattern); every
+  // Each snapshot holds a whole machine (some 82 KB, 5.1 MB for a 126-row pattern); every
   // second row, a starting player runs at most one row silently: a millisecond or two in
   // the slowest engine at the slowest tempo.
   static constexpr int kRowsPerSnapshot = 2;
