@@ -13,11 +13,15 @@
 //   plays: a fresh emulator with the edited song, run silently up to the row where the
 //   music is. It must stay well under the output's lead (80 ms) for the music to go on
 //   without a gap.
+// Both run cold (no row snapshots) and warm (the pattern's snapshots filled first, as the
+// editor fills them in the background), which should cost about what row 0 does.
+// - WarmPattern: filling the snapshots of that pattern, and the heap they take.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,6 +35,7 @@
 #include "playback/PlayFromRow.h"
 #include "playback/PlayerThread.h"
 #include "playback/RowPreview.h"
+#include "playback/RowSnapshots.h"
 #include "song/STSong.h"
 #include "editing/NoteKeys.h"
 #include "editing/PatternEditor.h"
@@ -200,14 +205,24 @@ PlayerSettings PatternFromRow(const TSTSong& song, int row) {
   return settings;
 }
 
-void StartAtRow(benchmark::State& state, int engine) {
+// The snapshots of the pattern of `song`, filled at once; nothing when cold.
+std::unique_ptr<TRowSnapshots> SnapshotsOf(const TSTSong& song, bool warm) {
+  if (!warm) return nullptr;
+  auto snapshots = std::make_unique<TRowSnapshots>();
+  snapshots->Fill({std::make_shared<TSTSong>(song), song.EngineIndex(), MachineTiming::Spectrum48K, 0, -1});
+  return snapshots;
+}
+
+void StartAtRow(benchmark::State& state, int engine, bool warm) {
   const auto song = LongestPatternSong(engine);
-  const int row = static_cast<int>(state.range(0));
+  const auto snapshots = SnapshotsOf(*song, warm);
+  PlayerSettings settings = PatternFromRow(*song, static_cast<int>(state.range(0)));
+  settings.snapshots = snapshots.get();
   TRecordingAudio audio;
   for (auto _ : state) {
     audio.Reset();
     const auto asked = TClock::now();
-    TPlayerThread player(audio, PatternFromRow(*song, row), {});
+    TPlayerThread player(audio, settings, {});
     player.Start();
     std::optional<TClock::time_point> first;
     while (!(first = audio.FirstQueued())) std::this_thread::yield();
@@ -215,33 +230,54 @@ void StartAtRow(benchmark::State& state, int engine) {
   }
 }
 
-void SwitchToEditedSong(benchmark::State& state, int engine) {
+void SwitchToEditedSong(benchmark::State& state, int engine, bool warm) {
   const auto song = LongestPatternSong(engine);
-  const int row = static_cast<int>(state.range(0));
-  const int ticks = TicksToRow(engine, song->Patterns[0], row);
+  const auto snapshots = SnapshotsOf(*song, warm);
+  const int ticks = TicksToRow(engine, song->Patterns[0], static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    const auto emu = LoadPlayerStart(PatternFromRow(*song, 0));
-    if (!RunSilentlyToTick(*emu, ticks)) {
+    if (!LoadPlayerAtTick(PatternFromRow(*song, 0), ticks, snapshots.get())) {
       state.SkipWithError("the player did not reach the row");
       break;
     }
   }
 }
 
-#define FROM_ROW(bench, name, engine) \
-  BENCHMARK_CAPTURE(bench, name, engine)->Arg(0)->Arg(63)->Arg(125)->Unit(benchmark::kMillisecond)
-FROM_ROW(StartAtRow, SpecialFx, kEngineSFX)->UseManualTime();
-FROM_ROW(StartAtRow, MusicBox, kEngineTMB)->UseManualTime();
-FROM_ROW(StartAtRow, MusicStudio, kEngineMSD)->UseManualTime();
-FROM_ROW(StartAtRow, Phaser1Digital, kEngineP1D)->UseManualTime();
-FROM_ROW(StartAtRow, Phaser1Synth, kEngineP1S)->UseManualTime();
-FROM_ROW(StartAtRow, Savage, kEngineSVG)->UseManualTime();
-FROM_ROW(SwitchToEditedSong, SpecialFx, kEngineSFX);
-FROM_ROW(SwitchToEditedSong, MusicBox, kEngineTMB);
-FROM_ROW(SwitchToEditedSong, MusicStudio, kEngineMSD);
-FROM_ROW(SwitchToEditedSong, Phaser1Digital, kEngineP1D);
-FROM_ROW(SwitchToEditedSong, Phaser1Synth, kEngineP1S);
-FROM_ROW(SwitchToEditedSong, Savage, kEngineSVG);
+std::size_t HeapInUse() {
+  const struct mallinfo2 heap = mallinfo2();
+  return heap.uordblks + heap.hblkhd;
+}
+
+void WarmPattern(benchmark::State& state, int engine) {
+  const auto song = LongestPatternSong(engine);
+  double bytes = 0;
+  std::size_t count = 0;
+  for (auto _ : state) {
+    const std::size_t before = HeapInUse();
+    const auto snapshots = SnapshotsOf(*song, true);
+    bytes = static_cast<double>(HeapInUse() - before);
+    count = snapshots->SnapshotCount();
+  }
+  state.counters["snapshots"] = static_cast<double>(count);
+  state.counters["MB"] = bytes / 1e6;
+}
+
+// `then`: what follows the row arguments (->UseManualTime() or nothing).
+#define FROM_ROW(bench, name, engine, then)                                                       \
+  BENCHMARK_CAPTURE(bench, name, engine, false)->Arg(0)->Arg(63)->Arg(125) then->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(bench, name##_warm, engine, true)->Arg(63)->Arg(125) then->Unit(benchmark::kMillisecond)
+#define EVERY_ENGINE(bench)          \
+  bench(SpecialFx, kEngineSFX);      \
+  bench(MusicBox, kEngineTMB);       \
+  bench(MusicStudio, kEngineMSD);    \
+  bench(Phaser1Digital, kEngineP1D); \
+  bench(Phaser1Synth, kEngineP1S);   \
+  bench(Savage, kEngineSVG)
+#define START_AT_ROW(name, engine) FROM_ROW(StartAtRow, name, engine, ->UseManualTime())
+#define SWITCH_TO_EDITED_SONG(name, engine) FROM_ROW(SwitchToEditedSong, name, engine, )
+#define WARM_PATTERN(name, engine) BENCHMARK_CAPTURE(WarmPattern, name, engine)->Unit(benchmark::kMillisecond)
+EVERY_ENGINE(START_AT_ROW);
+EVERY_ENGINE(SWITCH_TO_EDITED_SONG);
+EVERY_ENGINE(WARM_PATTERN);
 
 double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 

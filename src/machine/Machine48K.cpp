@@ -65,7 +65,8 @@ struct TSpecEmu::Machine {
   // The countdown at the start of the sample block; a T-state's position in the block is
   // blockStart - countdown.
   std::int32_t blockStart = kTStatesPerFrame;
-  std::optional<MemoryPaging> paging;
+  // On the heap: the banks are large, and a 48K (a player, and every copy of one) has none.
+  std::unique_ptr<MemoryPaging> paging;
   BeeperSampler sampler;
   std::array<std::uint8_t, BeeperSampler::kMaxWindows> lastFrame;
   std::size_t lastFrameSize = kSamplesPerFrame;
@@ -85,6 +86,35 @@ struct TSpecEmu::Machine {
   Machine() {
     Regs().countdown = kTStatesPerFrame;
     lastFrame.fill(kLevelLow);
+  }
+
+  // The state of `other` without its outlets (sinks, trap handler, WAV capture); the
+  // cores' buses point at this machine.
+  explicit Machine(const Machine& other)
+      : memory(other.memory),
+        idealCpu(other.idealCpu),
+        cpu48(other.cpu48),
+        cpu128(other.cpu128),
+        timing(other.timing),
+        frameLength(other.frameLength),
+        interruptLength(other.interruptLength),
+        attentionAt(other.attentionAt),
+        enabledBeforeLastInstruction(other.enabledBeforeLastInstruction),
+        blockStart(other.blockStart),
+        paging(other.paging ? std::make_unique<MemoryPaging>(*other.paging) : nullptr),
+        sampler(other.sampler),
+        lastFrame(other.lastFrame),
+        lastFrameSize(other.lastFrameSize),
+        volume(other.volume),
+        hooks(other.hooks),
+        engineIndex(other.engineIndex),
+        startPosition(other.startPosition),
+        border(other.border),
+        synth(other.synth) {
+    idealCpu.bus = Bus{memory.data(), this};
+    cpu48.bus = Bus{memory.data(), this};
+    cpu128.bus = Bus{memory.data(), this};
+    hooks.SetTrap(std::nullopt);
   }
 
   // Calls `action` with the core of the current timing model.
@@ -220,6 +250,12 @@ void TSpecEmu::Machine::Bus::Out(std::uint16_t port, std::uint8_t value) {
 TSpecEmu::TSpecEmu() : machine_(std::make_unique<Machine>()) {}
 TSpecEmu::~TSpecEmu() = default;
 
+std::unique_ptr<TSpecEmu> TSpecEmu::Clone() const {
+  auto copy = std::make_unique<TSpecEmu>();
+  copy->machine_ = std::make_unique<Machine>(*machine_);
+  return copy;
+}
+
 Z80Registers& TSpecEmu::Regs() { return machine_->Regs(); }
 const Z80Registers& TSpecEmu::Regs() const { return machine_->Regs(); }
 
@@ -240,7 +276,7 @@ void TSpecEmu::Run(bool toFrameEnd) {
 
 void TSpecEmu::StartPagedMemory(std::span<const std::uint8_t, 0x4000> editorRom,
                                 std::span<const std::uint8_t, 0x4000> basicRom) {
-  machine_->paging.emplace(editorRom, basicRom);
+  machine_->paging = std::make_unique<MemoryPaging>(editorRom, basicRom);
   machine_->paging->Reset(machine_->memory);
 }
 bool TSpecEmu::BasicRomPaged() const { return !machine_->paging || machine_->paging->BasicRomPaged(); }

@@ -42,6 +42,11 @@ class TSpecEmu {
   TSpecEmu(const TSpecEmu&) = delete;
   TSpecEmu& operator=(const TSpecEmu&) = delete;
 
+  // A copy of the whole machine state (processor, memory, sampler, timing, hooks, start
+  // position, volume) that runs on exactly as this one would. It starts with no frame or
+  // band-limited sink, no event handlers, no trap and no WAV capture.
+  std::unique_ptr<TSpecEmu> Clone() const;
+
   // Processor state; set PC and SP here before the first Run.
   Z80Registers& Regs();
   const Z80Registers& Regs() const;

@@ -4,6 +4,7 @@
 
 #include "engines/EngineRegistry.h"
 #include "machine/Machine48K.h"
+#include "playback/RowSnapshots.h"
 #include "song/STSong.h"
 
 namespace trillix {
@@ -44,18 +45,22 @@ int TicksToRow(int engineIndex, const TPattern& pattern, int row) {
   return row * SongEngineAt(engineIndex).TicksPerRow(pattern.Tempo);
 }
 
-std::optional<std::int32_t> RunSilentlyToTick(TSpecEmu& emu, int ticks) {
-  MomentWatch watch{&emu, ticks, 0, 0, std::nullopt};
+namespace {
+
+// Runs until `watch` sees its moment or misses it; `passed` ticks have already come, the
+// latest of them at the moment the run starts when `pace` knows anything.
+std::optional<std::int32_t> RunToMoment(TSpecEmu& emu, MomentWatch watch, int passed, SilentPace& pace) {
+  const int ticks = watch.wanted;
   emu.OnPatternStart = {&MomentWatch::OnStart, &watch};
   emu.OnTick = {&MomentWatch::OnTick, &watch};
   // A timing step never lasts longer than a row; one more row for the player's start.
-  const long maxFrames = (static_cast<long>(ticks) + 2) * kLongestRowSeconds * kFramesPerSecond;
+  const long maxFrames = (static_cast<long>(ticks - passed) + 2) * kLongestRowSeconds * kFramesPerSecond;
   long frames = 0;
-  int ticksPerFrame = -1;      // the most seen in one whole frame since the start; -1: none yet
+  int& ticksPerFrame = pace.ticksPerFrame;
+  long& framesPerTick = pace.framesPerTick;
   int ticksAtFrameStart = -1;  // -1: the frame began before the first position start
-  long framesPerTick = -1;     // the fewest whole frames seen between two ticks; -1: none yet
-  long lastTickFrame = -1;     // the frame count when the latest tick came
-  int ticksSeen = 0;
+  long lastTickFrame = watch.starts > 0 ? 0 : -1;  // the frame count when the latest tick came
+  int ticksSeen = passed;
   while (!watch.countdownThere && !watch.Missed() && frames <= maxFrames) {
     if (watch.ticks != ticksSeen) {
       if (lastTickFrame >= 0 && watch.ticks == ticksSeen + 1) {
@@ -81,6 +86,36 @@ std::optional<std::int32_t> RunSilentlyToTick(TSpecEmu& emu, int ticks) {
   emu.OnTick = {};
   if (watch.Missed() && !watch.countdownThere) return std::nullopt;
   return watch.countdownThere;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> RunSilentlyToTick(TSpecEmu& emu, int ticks, SilentPace* learnt) {
+  SilentPace pace;
+  const auto countdown = RunToMoment(emu, MomentWatch{&emu, ticks, 0, 0, std::nullopt}, 0, pace);
+  if (learnt) *learnt = pace;
+  return countdown;
+}
+
+std::optional<std::int32_t> ResumeSilentlyToTick(TSpecEmu& emu, int passed, int ticks, SilentPace& pace) {
+  if (ticks <= passed) return std::nullopt;
+  return RunToMoment(emu, MomentWatch{&emu, ticks, 1, passed, std::nullopt}, passed, pace);
+}
+
+std::optional<SilentStart> LoadPlayerAtTick(const PlayerSettings& settings, int ticks,
+                                            const TRowSnapshots* snapshots) {
+  auto emu = LoadPlayerStart(settings);
+  auto restored = snapshots ? snapshots->Nearest(*emu, ticks) : std::nullopt;
+  if (restored && restored->ticks == ticks) return SilentStart{std::move(restored->emu), restored->countdown};
+  std::optional<std::int32_t> countdown;
+  if (restored) {
+    emu = std::move(restored->emu);
+    countdown = ResumeSilentlyToTick(*emu, restored->ticks, ticks, restored->pace);
+  } else {
+    countdown = RunSilentlyToTick(*emu, ticks);
+  }
+  if (!countdown) return std::nullopt;
+  return SilentStart{std::move(emu), *countdown};
 }
 
 void AlignFrame(TSpecEmu& emu, std::int32_t countdownThere, std::int32_t remaining) {

@@ -10,6 +10,7 @@
 
 namespace trillix {
 
+class TRowSnapshots;
 class TSpecEmu;
 struct PlayerSettings;
 struct TPattern;
@@ -26,6 +27,13 @@ std::unique_ptr<TSpecEmu> LoadPlayerStart(const PlayerSettings& settings);
 // `row` (counted from 0) in the engine of `engineIndex`.
 int TicksToRow(int engineIndex, const TPattern& pattern, int row);
 
+// What a silent run has learnt of the player's pace, which lets it run whole frames while
+// its moment is far off.
+struct SilentPace {
+  int ticksPerFrame = -1;   // the most timing steps seen in one whole frame; -1: none yet
+  long framesPerTick = -1;  // the fewest whole frames seen between two steps; -1: none yet
+};
+
 // Runs a player that is loaded and set to start, with no event handlers of its own,
 // until the moment `ticks` timing steps have passed since it started its first position
 // (0: the position start itself). Its frames go wherever its frame sink sends them:
@@ -33,7 +41,25 @@ int TicksToRow(int engineIndex, const TPattern& pattern, int row);
 // single instructions near it, so the run stops exactly there. Returns the T-states left
 // in the frame at that moment, or nothing when the player does not get there within the
 // time `ticks` steps can take (the pattern is shorter, or the player never starts).
-std::optional<std::int32_t> RunSilentlyToTick(TSpecEmu& emu, int ticks);
+// `learnt`, when given, receives the pace the run has learnt.
+std::optional<std::int32_t> RunSilentlyToTick(TSpecEmu& emu, int ticks, SilentPace* learnt = nullptr);
+// The same for a player an earlier run stopped at the moment `passed` timing steps after
+// its first position start (or a copy of it), going on to `ticks`, which must come later.
+// `pace` is what the earlier run had learnt; this run learns on.
+std::optional<std::int32_t> ResumeSilentlyToTick(TSpecEmu& emu, int passed, int ticks, SilentPace& pace);
+
+// A player run silently to a moment, and the T-states left in its frame there.
+struct SilentStart {
+  std::unique_ptr<TSpecEmu> emu;
+  std::int32_t countdown = 0;
+};
+
+// The player of `settings` (as LoadPlayerStart loads it) run silently to the moment
+// `ticks` timing steps after its position start: from the nearest snapshot `snapshots`
+// holds for that player when there is one, otherwise from the start; both ways give the
+// same state. Nothing when the player does not get there.
+std::optional<SilentStart> LoadPlayerAtTick(const PlayerSettings& settings, int ticks,
+                                            const TRowSnapshots* snapshots);
 
 // After RunSilentlyToTick returned `countdownThere`: moves the frame so that it ends
 // `remaining` T-states after that moment, and forgets the samples gathered in it so far.

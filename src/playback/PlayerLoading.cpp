@@ -26,21 +26,23 @@ std::unique_ptr<TSpecEmu> LoadPlayerStart(const PlayerSettings& settings) {
 }
 
 void TPlayerThread::Load(const PlayerSettings& settings) {
-  emu_ = LoadPlayerStart(settings);
-  if (settings.song == nullptr) return;
-  song_ = std::make_shared<const TSTSong>(*settings.song);
-  playsSong_ = true;
-  if (settings.startRow <= 0) return;
-  position_ = settings.patternMode ? 0 : settings.startPosition;
-  ticks_ = TicksToRow(settings.engineIndex, PlayingPattern(), settings.startRow);
-  if (const auto countdown = RunSilentlyToTick(*emu_, ticks_)) {
-    AlignFrame(*emu_, *countdown, emu_->FrameLength());
-    return;
+  if (settings.song != nullptr) {
+    song_ = std::make_shared<const TSTSong>(*settings.song);
+    playsSong_ = true;
   }
-  // The player never got to the row: it plays from the start of the position instead.
+  if (playsSong_ && settings.startRow > 0) {
+    position_ = settings.patternMode ? 0 : settings.startPosition;
+    ticks_ = TicksToRow(settings.engineIndex, PlayingPattern(), settings.startRow);
+    if (auto start = LoadPlayerAtTick(settings, ticks_, settings.snapshots)) {
+      emu_ = std::move(start->emu);
+      AlignFrame(*emu_, start->countdown, emu_->FrameLength());
+      return;
+    }
+    // The player never got to the row: it plays from the start of the position instead.
+    position_ = -1;
+    ticks_ = 0;
+  }
   emu_ = LoadPlayerStart(settings);
-  position_ = -1;
-  ticks_ = 0;
 }
 
 TPlayerThread::TPlayerThread(AudioOutput& device, const PlayerSettings& settings, PlayerCallbacks callbacks)

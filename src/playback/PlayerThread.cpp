@@ -151,23 +151,22 @@ void TPlayerThread::SwitchAtRowStart() {
   const TPattern& shown = edited->Patterns[static_cast<std::size_t>(std::clamp(pattern, 0, kMaxPatternNumber))];
   if (at.row >= shown.Length) return;
 
-  auto emu = LoadPlayerStart(place);
   const int ticks = TicksToRow(settings_.engineIndex, shown, at.row);
-  const auto countdown = RunSilentlyToTick(*emu, ticks);
-  if (!countdown) return;
+  auto start = LoadPlayerAtTick(place, ticks, settings_.snapshots);
+  if (!start) return;
   {
     const std::lock_guard lock(switchMutex_);
     if (edited_ == edited) edited_.reset();
   }
   const int volume = emu_->Volume();
-  emu_ = std::move(emu);
+  emu_ = std::move(start->emu);
   song_ = std::move(edited);
   position_ = place.startPosition;
   ticks_ = ticks;
   Attach(*emu_, volume);
   // The old player has already been heard to the end of this frame: the new one runs
   // silently to its end too, keeping count of its place, and is heard from the next.
-  AlignFrame(*emu_, *countdown, at.countdown);
+  AlignFrame(*emu_, start->countdown, at.countdown);
   silentTail_ = true;
   emu_->Run(true);
   silentTail_ = false;

@@ -15,6 +15,7 @@
 namespace trillix {
 
 class AudioOutput;
+class TRowSnapshots;
 class TSpecEmu;
 class TSTSong;
 struct TPattern;
@@ -37,6 +38,10 @@ struct PlayerSettings {
   // Previews: a first frame in which the player only waits, halted and silent, for its
   // first interrupt is not queued, so that the first sound comes at once.
   bool skipStartWait = false;
+  // Snapshots of players at row starts (may be null; must outlive the thread): a start
+  // inside a pattern, and a switch to an edited song, run silently only from the nearest
+  // one that matches, when there is one.
+  const TRowSnapshots* snapshots = nullptr;
 };
 
 // The three notifications of a playing thread. They are called on the player's own

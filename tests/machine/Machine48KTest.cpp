@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,35 @@ TEST(SpecEmuFrame, InterruptMode2JumpsThroughTheVectorAtIx256Plus255) {
   EXPECT_EQ(emu.Regs().pc, 0x825A);
   EXPECT_EQ(emu.Regs().countdown, kTStatesPerFrame - 19 - 4);
   EXPECT_EQ(emu.Peek(0x7FEE) | emu.Peek(0x7FEF) << 8, 0x8007);
+}
+
+TEST(SpecEmuClone, ACopyRunsOnExactlyAsTheOriginalOnItsOwnMemoryAndFeedsNoSink) {
+  TSpecEmu emu;
+  emu.SetTiming(MachineTiming::Spectrum48K);
+  LoadProgram(emu, {0xF3,              // DI
+                    0x21, 0x00, 0x90,  // LD HL,0x9000
+                    0x34,              // loop: INC (HL)
+                    0x7E,              // LD A,(HL)
+                    0xE6, 0x10,        // AND 0x10
+                    0xD3, 0xFE,        // OUT (0xFE),A    the speaker follows bit 4 of the count
+                    0x18, 0xF8});      // JR loop
+  int framesHeard = 0;
+  emu.SetFrameSink([&](FrameSamples) { ++framesHeard; });
+  emu.Run(true);
+  for (int i = 0; i < 1000; ++i) emu.Run(false);  // inside the second frame
+
+  const auto copy = emu.Clone();
+  copy->Run(true);  // had it stored into the original's memory, the original would drift
+  const std::vector<std::uint8_t> copied(copy->LastFrame().begin(), copy->LastFrame().end());
+  EXPECT_EQ(framesHeard, 1);
+  emu.Run(true);
+  EXPECT_EQ(framesHeard, 2);
+  EXPECT_EQ(std::vector<std::uint8_t>(emu.LastFrame().begin(), emu.LastFrame().end()), copied);
+  EXPECT_NE(std::count(copied.begin(), copied.end(), copied[0]), static_cast<long>(copied.size()));
+  EXPECT_EQ(copy->Memory(), emu.Memory());
+  EXPECT_EQ(copy->Regs().pc, emu.Regs().pc);
+  EXPECT_EQ(copy->Regs().countdown, emu.Regs().countdown);
+  EXPECT_EQ(copy->Timing(), MachineTiming::Spectrum48K);
 }
 
 TEST(SpecEmuMemory, ProcessorStoresBelow4000AreIgnored) {

@@ -9,7 +9,16 @@
 namespace trillix::ui {
 
 TPlaybackControl::TPlaybackControl(AudioOutput& device, const TSTSong& song, QObject* parent)
-    : QObject(parent), device_(device), song_(song) {}
+    : QObject(parent), device_(device), song_(song) {
+  keepRowStarts_.setSingleShot(true);
+  keepRowStarts_.setInterval(0);
+  connect(&keepRowStarts_, &QTimer::timeout, this, [this] {
+    WarmRequest request = rowStartsWanted_;
+    request.song = HeardSong();
+    request.timing = TRegSettings().PlaybackTiming();
+    snapshots_.Prod(std::move(request));
+  });
+}
 
 TPlaybackControl::~TPlaybackControl() { Stop(); }
 
@@ -62,10 +71,20 @@ void TPlaybackControl::SetChannels(const ChannelSet& muted, const ChannelSet& so
   muted_ = muted;
   soloed_ = soloed;
   SongEdited();
+  // What is heard changed: the row starts kept are kept again for it.
+  if (rowStartsWanted_.pattern >= 0 || rowStartsWanted_.position >= 0) keepRowStarts_.start();
+}
+
+void TPlaybackControl::KeepRowStarts(int engine, int pattern, int position) {
+  rowStartsWanted_.engineIndex = engine;
+  rowStartsWanted_.pattern = pattern;
+  rowStartsWanted_.position = position;
+  keepRowStarts_.start();
 }
 
 void TPlaybackControl::Launch(PlayerSettings settings, unsigned generation) {
   settings.timing = TRegSettings().PlaybackTiming();
+  settings.snapshots = &snapshots_;
   const std::shared_ptr<TSTSong> heard = HeardSong();
   settings.song = heard.get();
   // The callbacks come from the player's thread; each is handed to this thread's event

@@ -4,8 +4,10 @@
 // layout position and pattern row the window should show.
 
 #include <QObject>
+#include <QTimer>
 #include <memory>
 
+#include "playback/RowSnapshots.h"
 #include "song/ChannelMute.h"
 #include "ui/mainwindow/PlayFollower.h"
 
@@ -44,6 +46,12 @@ class TPlaybackControl : public QObject {
   ChannelSet Silenced() const { return SilencedChannels(muted_, soloed_); }
   // Ends playback at once; `finished` follows once the thread is gone.
   void Stop();
+  // The places a start inside a pattern would use next: `pattern` alone and layout
+  // `position` in the song, in `engine`. Their players' states at row starts are kept in
+  // the background, so that such a start (or an edit heard while playing there) runs
+  // silently only from the nearest row kept. Calls in one pass of the event loop count once.
+  void KeepRowStarts(int engine, int pattern, int position);
+  const TRowSnapshots& RowStarts() const { return snapshots_; }
 
   bool Stopped() const { return stopped_; }
   int PlayRow() const { return follower_.PlayRow(); }
@@ -71,6 +79,9 @@ class TPlaybackControl : public QObject {
 
   AudioOutput& device_;
   const TSTSong& song_;
+  TRowSnapshots snapshots_;  // outlives the player, which reads it
+  QTimer keepRowStarts_;     // gathers the calls of one pass of the event loop
+  WarmRequest rowStartsWanted_;
   std::unique_ptr<TPlayerThread> player_;
   TPlayFollower follower_;
   bool stopped_ = true;

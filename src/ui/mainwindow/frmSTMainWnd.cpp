@@ -143,6 +143,18 @@ TSTMainWnd::TSTMainWnd(TMainWndSetup setup, QWidget* parent)
           [this](const QModelIndex& cell) {
             if (cell.isValid()) enginePanels_->FollowCursor(PatternNumber(), cell.row() + 1);
           });
+  // Starts inside the pattern shown or the position selected are kept ready as the song,
+  // the pattern or the position changes.
+  const auto keepRowStarts = [this] {
+    playback_->KeepRowStarts(previewEmu_->EngineIndex(), PatternNumber(), layout_->SelectedPosition());
+  };
+  // Only a change of what the cells hold: the play row's and the marks' colours do not count.
+  connect(patternModel_.get(), &QAbstractItemModel::dataChanged, this,
+          [keepRowStarts](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+            if (roles.isEmpty() || roles.contains(Qt::DisplayRole)) keepRowStarts();
+          });
+  connect(panels_.LayoutGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, keepRowStarts);
+  connect(this, &TSTMainWnd::songChanged, this, keepRowStarts);
   ConnectMainDialogs(*this);
   ConnectImportCommands(*this);
   setWindowTitle(session_->WindowTitle());

@@ -19,6 +19,9 @@
 
 #include "support/WindowHarness.h"
 #include "engines/EngineImages.h"
+#include "machine/Machine48K.h"
+#include "playback/PlayFromRow.h"
+#include "playback/PlayerThread.h"
 #include "song/STSong.h"
 #include "ui/widgets/GridView.h"
 #include "ui/widgets/LoopStartStrip.h"
@@ -501,6 +504,26 @@ class MainWindowTest : public QObject {
     QTest::keyClicks(w.Find<QLineEdit>("txtPatternName"), "Intro");
     QCOMPARE(w.Window->Song().Patterns[0].Name, std::string("Intro"));
     QVERIFY(w.Window->Modified());  // a new name is worth the save prompt
+  }
+
+  // The pattern shown is kept ready for starts inside it, and kept anew after each edit.
+  void rowStartsOfThePatternShownAreKeptReady() {
+    auto w = OpenWindow();
+    const auto kept = [&](const TSTSong& song) {
+      PlayerSettings settings;
+      settings.engineIndex = song.EngineIndex();
+      settings.song = &song;
+      settings.patternMode = true;
+      settings.timing = TRegSettings().PlaybackTiming();
+      const int lastRow = TicksToRow(settings.engineIndex, song.Patterns[0], song.Patterns[0].Length - 1);
+      return w.Window->Playback().RowStarts().Nearest(*LoadPlayerStart(settings), lastRow).has_value();
+    };
+    w.Find<QSpinBox>("udnPatternLen")->setValue(16);
+    QTRY_VERIFY_WITH_TIMEOUT(kept(w.Window->Song()), 10000);
+    const TSTSong before = w.Window->Song();
+    w.Find<QSpinBox>("udnTempo")->setValue(5);
+    QTRY_VERIFY_WITH_TIMEOUT(kept(w.Window->Song()), 10000);
+    QVERIFY(!kept(before));
   }
 
   void keypadChoosesTheOctave() {
