@@ -7,7 +7,14 @@ namespace trillix {
 
 namespace {
 constexpr std::int64_t kSampleRate = 44100;
+
+// floor(n / d) for 0 <= n < 2^53 and d > 0, by floating-point division, which is several
+// times cheaper than a 64-bit integer one: the quotient is correctly rounded, and below
+// 2^53 rounding never carries a quotient that falls short of an integer up to it.
+std::int64_t FloorDivide(std::int64_t n, std::int64_t d) {
+  return static_cast<std::int64_t>(static_cast<double>(n) / static_cast<double>(d));
 }
+}  // namespace
 
 void BeeperSampler::SetIdealClock() {
   ideal_ = true;
@@ -22,14 +29,6 @@ void BeeperSampler::SetClock(std::int32_t tstatesPerSecond) {
   Restart();
 }
 
-void BeeperSampler::SetLevel(std::int32_t position, bool high) {
-  if (high == high_) return;
-  ++edges_;
-  if (high) highSince_ = position;
-  else AddHigh(highSince_, position);
-  high_ = high;
-}
-
 BeeperSampler::Levels BeeperSampler::FinishBlock(std::int32_t length) {
   if (high_) AddHigh(highSince_, length);
   highSince_ = 0;
@@ -41,8 +40,8 @@ BeeperSampler::Levels BeeperSampler::FinishBlock(std::int32_t length) {
   }
   // Rounded to the nearest level; with the ideal clock the units are already levels.
   for (std::size_t w = 0; w < count; ++w)
-    finished_[w] = static_cast<std::uint8_t>((units_[w] * std::int64_t{kTStatesPerSample} + scale_.window / 2) /
-                                             scale_.window);
+    finished_[w] = static_cast<std::uint8_t>(
+        FloorDivide(units_[w] * std::int64_t{kTStatesPerSample} + scale_.window / 2, scale_.window));
   const std::int32_t carried = ideal_ ? 0 : units_[count];
   units_.fill(0);
   units_[0] = carried;
@@ -62,8 +61,8 @@ void BeeperSampler::AddHigh(std::int32_t from, std::int32_t to) {
   const std::int64_t a = std::clamp<std::int64_t>(phase_ + std::int64_t{from} * scale_.unitsPerTState, 0, limit);
   const std::int64_t b = std::clamp<std::int64_t>(phase_ + std::int64_t{to} * scale_.unitsPerTState, 0, limit);
   if (a >= b) return;
-  const std::int64_t first = a / scale_.window;
-  const std::int64_t last = (b - 1) / scale_.window;
+  const std::int64_t first = FloorDivide(a, scale_.window);
+  const std::int64_t last = FloorDivide(b - 1, scale_.window);
   if (first == last) {
     units_[first] += static_cast<std::int32_t>(b - a);
     return;

@@ -28,8 +28,15 @@ class BeeperSampler {
   // How many times the level has changed since the sampler was made.
   std::uint64_t Edges() const { return edges_; }
 
-  // The speaker takes `high` from T-state `position` of the current block on.
-  void SetLevel(std::int32_t position, bool high);
+  // The speaker takes `high` from T-state `position` of the current block on. Inline:
+  // players write the same level again and again, and those writes cost nothing.
+  void SetLevel(std::int32_t position, bool high) {
+    if (high == high_) return;
+    ++edges_;
+    if (high) highSince_ = position;
+    else AddHigh(highSince_, position);
+    high_ = high;
+  }
 
   // Ends the block after `length` T-states, returning the window levels, and starts the
   // next block at position 0 with the current level.
