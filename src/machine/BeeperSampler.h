@@ -28,8 +28,8 @@ class BeeperSampler {
   // How many times the level has changed since the sampler was made.
   std::uint64_t Edges() const { return edges_; }
 
-  // The speaker takes `high` from T-state `position` of the current block on. Inline:
-  // players write the same level again and again, and those writes cost nothing.
+  // The speaker takes `high` from T-state `position` of the current block on. Inline, as
+  // it runs on every write to the speaker's port.
   void SetLevel(std::int32_t position, bool high) {
     if (high == high_) return;
     ++edges_;
