@@ -68,10 +68,30 @@ struct UlaContention {
   }
   static constexpr const Cell& CellAt(std::uint32_t position) { return kCells[position < kEnd ? position : kEnd]; }
 
-  // The delay of a cycle starting at `countdown`.
-  static constexpr int UlaDelay(std::int32_t countdown) {
-    return CellAt(static_cast<std::uint32_t>(FramePosition(countdown))).delay;
+  // The same cells looked up by countdown, from 1 - kFrameLength (the last T-state of the
+  // next frame) to kFrameLength (the interrupt), so that the core's countdown indexes
+  // them directly. A countdown outside that span gets the last cell, past the frame's
+  // end. Below the span lie kRunSlack more free cells, so that a run of internal T-states
+  // can step down from any cell it starts on without checking the bounds again.
+  static constexpr std::uint32_t kRunSlack = 64;
+  static constexpr std::int32_t kLowestCountdown = 1 - kFrameLength - static_cast<std::int32_t>(kRunSlack);
+  static constexpr std::uint32_t kPastEnd = 2 * kEnd + kRunSlack;
+  static constexpr auto kCountdownCells = [] {
+    std::array<Cell, kPastEnd + 1> cells{};
+    for (std::uint32_t index = 0; index < kRunSlack; ++index) cells[index] = kCells[kEnd];
+    for (std::int32_t countdown = 1 - kFrameLength; countdown <= kFrameLength; ++countdown)
+      cells[static_cast<std::uint32_t>(countdown - kLowestCountdown)] =
+          CellAt(static_cast<std::uint32_t>(FramePosition(countdown)));
+    cells[kPastEnd] = kCells[kEnd];
+    return cells;
+  }();
+  static constexpr std::uint32_t CountdownIndex(std::int32_t countdown) {
+    const auto index = static_cast<std::uint32_t>(countdown - kLowestCountdown);
+    return index < kPastEnd ? index : kPastEnd;
   }
+
+  // The delay of a cycle starting at `countdown`.
+  static constexpr int UlaDelay(std::int32_t countdown) { return kCountdownCells[CountdownIndex(countdown)].delay; }
 
   static constexpr bool Contended(std::uint16_t address) { return (address & 0xC000) == 0x4000; }
 
@@ -84,11 +104,11 @@ struct UlaContention {
   // start. Most runs fit in T-states that wait for nothing, which one lookup shows.
   static constexpr int InternalDelay(std::int32_t countdown, std::uint16_t address, int tstates) {
     if (!Contended(address)) return 0;
-    const auto start = static_cast<std::uint32_t>(FramePosition(countdown));
-    if (CellAt(start).freeAhead >= tstates) return 0;
-    std::uint32_t position = start;
-    for (int t = 0; t < tstates; ++t) position += CellAt(position).delay + 1;
-    return static_cast<int>(position - start) - tstates;
+    const std::uint32_t start = CountdownIndex(countdown);
+    if (kCountdownCells[start].freeAhead >= tstates) return 0;
+    std::uint32_t index = start;
+    for (int t = 0; t < tstates; ++t) index -= kCountdownCells[index].delay + 1u;
+    return static_cast<int>(start - index) - tstates;
   }
 
   // A port whose high byte looks like contended memory is delayed like a memory access

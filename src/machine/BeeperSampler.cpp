@@ -11,23 +11,28 @@ constexpr std::int64_t kSampleRate = 44100;
 
 void BeeperSampler::SetIdealClock() {
   ideal_ = true;
-  scale_ = kIdealScale;
-  Restart();
+  SetScale(kIdealScale);
 }
 
 void BeeperSampler::SetClock(std::int32_t tstatesPerSecond) {
   const std::int64_t common = std::gcd(std::int64_t{tstatesPerSecond}, kSampleRate);
   ideal_ = false;
-  scale_ = {kSampleRate / common, tstatesPerSecond / common};
+  SetScale({kSampleRate / common, tstatesPerSecond / common});
+}
+
+void BeeperSampler::SetScale(Scale scale) {
+  scale_ = scale;
+  windowInverse_ = ~std::uint64_t{0} / static_cast<std::uint64_t>(scale.window);
   Restart();
 }
 
-void BeeperSampler::SetLevel(std::int32_t position, bool high) {
-  if (high == high_) return;
-  ++edges_;
-  if (high) highSince_ = position;
-  else AddHigh(highSince_, position);
-  high_ = high;
+// The high half of units × ((2^64 - 1) / window) is the quotient or one less, and one
+// check corrects it: a multiply in place of a 64-bit division on every speaker edge.
+// The sampler's units stay far below the 2^62 this holds for.
+std::int64_t BeeperSampler::WindowsIn(std::int64_t units) const {
+  auto windows = static_cast<std::int64_t>((static_cast<unsigned __int128>(units) * windowInverse_) >> 64);
+  if ((windows + 1) * scale_.window <= units) ++windows;
+  return windows;
 }
 
 BeeperSampler::Levels BeeperSampler::FinishBlock(std::int32_t length) {
@@ -36,13 +41,13 @@ BeeperSampler::Levels BeeperSampler::FinishBlock(std::int32_t length) {
   std::size_t count = kSamplesPerFrame;
   if (!ideal_) {
     const std::int64_t end = phase_ + std::max<std::int64_t>(length, 0) * scale_.unitsPerTState;
-    count = static_cast<std::size_t>(std::min<std::int64_t>(end / scale_.window, kMaxWindows));
+    count = static_cast<std::size_t>(std::min<std::int64_t>(WindowsIn(end), kMaxWindows));
     phase_ = std::min(end - static_cast<std::int64_t>(count) * scale_.window, scale_.window);
   }
   // Rounded to the nearest level; with the ideal clock the units are already levels.
   for (std::size_t w = 0; w < count; ++w)
-    finished_[w] = static_cast<std::uint8_t>((units_[w] * std::int64_t{kTStatesPerSample} + scale_.window / 2) /
-                                             scale_.window);
+    finished_[w] = static_cast<std::uint8_t>(
+        WindowsIn(units_[w] * std::int64_t{kTStatesPerSample} + scale_.window / 2));
   const std::int32_t carried = ideal_ ? 0 : units_[count];
   units_.fill(0);
   units_[0] = carried;
@@ -62,8 +67,8 @@ void BeeperSampler::AddHigh(std::int32_t from, std::int32_t to) {
   const std::int64_t a = std::clamp<std::int64_t>(phase_ + std::int64_t{from} * scale_.unitsPerTState, 0, limit);
   const std::int64_t b = std::clamp<std::int64_t>(phase_ + std::int64_t{to} * scale_.unitsPerTState, 0, limit);
   if (a >= b) return;
-  const std::int64_t first = a / scale_.window;
-  const std::int64_t last = (b - 1) / scale_.window;
+  const std::int64_t first = WindowsIn(a);
+  const std::int64_t last = WindowsIn(b - 1);
   if (first == last) {
     units_[first] += static_cast<std::int32_t>(b - a);
     return;

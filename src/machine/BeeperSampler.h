@@ -28,8 +28,15 @@ class BeeperSampler {
   // How many times the level has changed since the sampler was made.
   std::uint64_t Edges() const { return edges_; }
 
-  // The speaker takes `high` from T-state `position` of the current block on.
-  void SetLevel(std::int32_t position, bool high);
+  // The speaker takes `high` from T-state `position` of the current block on. Inline, as
+  // it runs on every write to the speaker's port.
+  void SetLevel(std::int32_t position, bool high) {
+    if (high == high_) return;
+    ++edges_;
+    if (high) highSince_ = position;
+    else AddHigh(highSince_, position);
+    high_ = high;
+  }
 
   // Ends the block after `length` T-states, returning the window levels, and starts the
   // next block at position 0 with the current level.
@@ -47,10 +54,14 @@ class BeeperSampler {
   };
   static constexpr Scale kIdealScale{1, kTStatesPerSample};
 
+  void SetScale(Scale scale);
+  // floor(units / window), for units from 0 to 2^62.
+  std::int64_t WindowsIn(std::int64_t units) const;
   void AddHigh(std::int32_t from, std::int32_t to);
 
   bool ideal_ = true;
   Scale scale_ = kIdealScale;
+  std::uint64_t windowInverse_ = ~std::uint64_t{0} / kIdealScale.window;  // (2^64 - 1) / window
   std::array<std::int32_t, kMaxWindows + 1> units_{};  // high time per window
   std::array<std::uint8_t, kMaxWindows> finished_{};
   std::int64_t phase_ = 0;  // units of the current window before the block started

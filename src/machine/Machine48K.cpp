@@ -43,7 +43,7 @@ struct TSpecEmu::Machine {
       if (address >= kRomEnd) memory[address] = value;
     }
     std::uint8_t In(std::uint16_t) const { return 0xFF; }
-    void Out(std::uint16_t port, std::uint8_t value);
+    void Out(std::uint16_t port, std::uint8_t value, std::int32_t countdown);
   };
 
   std::array<std::uint8_t, 0x10000> memory{};
@@ -156,7 +156,7 @@ struct TSpecEmu::Machine {
   template <class Core>
   void Run(Core& cpu, TSpecEmu& emu, bool toFrameEnd) {
     Z80Registers& regs = cpu.regs;
-    do {
+    for (;;) {
       if (regs.countdown <= attentionAt) {
         if (regs.countdown <= 0) {
           EndFrame(cpu);
@@ -165,8 +165,25 @@ struct TSpecEmu::Machine {
         AnswerHeldInterrupt(cpu);
       }
       if (hooks.Any(regs.pc)) FireHooks(emu);
-      cpu.Step();
-    } while (toFrameEnd);
+      if (!toFrameEnd) {
+        cpu.Step();
+        return;
+      }
+      RunToNextEvent(cpu);
+    }
+  }
+
+  // Runs at least one instruction, then on up to the next hooked address or the next
+  // countdown that needs attention. The core runs as a local copy with every call
+  // inlined: nothing outside can point at it, so its registers stay in processor
+  // registers instead of being stored and reloaded around each memory write.
+  template <class Core>
+  [[gnu::flatten]] void RunToNextEvent(Core& cpu) {
+    Core local = cpu;
+    const std::int32_t attention = attentionAt;
+    do local.Step();
+    while (local.regs.countdown > attention && !hooks.Any(local.regs.pc));
+    cpu = local;
   }
 
   template <class Core>
@@ -237,14 +254,15 @@ struct TSpecEmu::Machine {
   }
 };
 
-void TSpecEmu::Machine::Bus::Out(std::uint16_t port, std::uint8_t value) {
+void TSpecEmu::Machine::Bus::Out(std::uint16_t port, std::uint8_t value, std::int32_t countdown) {
   if (port & 1) {
     if (machine->paging && MemoryPaging::Decodes(port)) machine->paging->Write(value, machine->memory);
     return;
   }
   machine->border = value & 7;
-  machine->sampler.SetLevel(machine->Position(), value & kEarBit);
-  if (machine->synth.SampleRate() != 0) machine->synth.SetLevel(machine->Position(), SpeakerVolts(value));
+  const std::int32_t position = machine->blockStart - countdown;
+  machine->sampler.SetLevel(position, value & kEarBit);
+  if (machine->synth.SampleRate() != 0) machine->synth.SetLevel(position, SpeakerVolts(value));
 }
 
 TSpecEmu::TSpecEmu() : machine_(std::make_unique<Machine>()) {}

@@ -30,10 +30,11 @@ namespace trillix {
 //   std::uint8_t Read(std::uint16_t address);
 //   void Write(std::uint16_t address, std::uint8_t value);
 //   std::uint8_t In(std::uint16_t port);
-//   void Out(std::uint16_t port, std::uint8_t value);
-// Under IdealTiming, Out is called before the instruction's T-states are charged, so
-// regs.countdown then still holds the value from the start of the instruction; under a
-// contended policy it holds the T-state of the port cycle.
+//   void Out(std::uint16_t port, std::uint8_t value, std::int32_t countdown);
+// Out is told the countdown at the write, since the core may be a copy run in locals
+// whose registers the bus cannot see. Under IdealTiming it is called before the
+// instruction's T-states are charged, so the countdown is the one from the start of the
+// instruction; under a contended policy it is the T-state of the port cycle.
 template <class Bus, class Timing = IdealTiming>
 class Z80Core {
  public:
@@ -89,10 +90,31 @@ class Z80Core {
     regs.f = flags;
     regs.q = flags;
   }
-  using Reg8 = std::uint8_t Z80Registers::*;
-  static constexpr Reg8 kRegs[8] = {&Z80Registers::b, &Z80Registers::c, &Z80Registers::d,
-                                    &Z80Registers::e, &Z80Registers::h, &Z80Registers::l,
-                                    nullptr,           &Z80Registers::a};
+  // Register r (the 3-bit field, 6 excluded) chosen at run time. A switch rather than a
+  // table of member pointers keeps every register a named field, which lets a core run
+  // as a local copy hold them in processor registers.
+  std::uint8_t RuntimeR8(int n) const {
+    switch (n) {
+      case 0: return regs.b;
+      case 1: return regs.c;
+      case 2: return regs.d;
+      case 3: return regs.e;
+      case 4: return regs.h;
+      case 5: return regs.l;
+      default: return regs.a;
+    }
+  }
+  void SetRuntimeR8(int n, std::uint8_t v) {
+    switch (n) {
+      case 0: regs.b = v; break;
+      case 1: regs.c = v; break;
+      case 2: regs.d = v; break;
+      case 3: regs.e = v; break;
+      case 4: regs.h = v; break;
+      case 5: regs.l = v; break;
+      default: regs.a = v; break;
+    }
+  }
   static constexpr const z80::FlagTables& kT = z80::kFlagTables;
 
   // ---- basic access ---------------------------------------------------------------
@@ -146,7 +168,7 @@ class Z80Core {
   }
   TRILLIX_Z80_INLINE void Out(std::uint16_t port, std::uint8_t value) {
     PortStart(port);
-    bus.Out(port, value);
+    bus.Out(port, value, regs.countdown);
     PortEnd(port);
   }
   // An I/O cycle takes 4 T-states; the device sees the access after the first.
@@ -704,7 +726,8 @@ class Z80Core {
       ExecED();
     } else {
       static_assert(op == kPrefixIndex);
-      ExecIndexPrefix(opcode);
+      // Under a prefix a further DD or FD never gets here: ExecIndexPrefix takes the run.
+      if constexpr (!indexed) ExecIndexPrefix(opcode);
     }
   }
 
@@ -764,9 +787,9 @@ class Z80Core {
       Tick(15);
       return;
     }
-    std::uint8_t& r = regs.*kRegs[f.z];
+    const std::uint8_t r = RuntimeR8(f.z);
     if (op == z80::CbOp::kBit) Bit(f.y, r, r);
-    else r = BitOperation(op, f.y, r);
+    else SetRuntimeR8(f.z, BitOperation(op, f.y, r));
     Tick(8);
   }
 
@@ -795,7 +818,7 @@ class Z80Core {
     }
     const std::uint8_t r = BitOperation(op, f.y, v);
     Write(address, r);
-    if (f.z != z80::kRegMemory) regs.*kRegs[f.z] = r;
+    if (f.z != z80::kRegMemory) SetRuntimeR8(f.z, r);
     Tick(19);
   }
 
@@ -812,13 +835,13 @@ class Z80Core {
         const std::uint8_t v = In(port);
         regs.memptr = static_cast<std::uint16_t>(port + 1);
         SetF((regs.f & z80::kFlagC) | kT.sz53p[v]);
-        if (f.y != z80::kRegMemory) regs.*kRegs[f.y] = v;
+        if (f.y != z80::kRegMemory) SetRuntimeR8(f.y, v);
         Tick(12);
         return;
       }
       case kOutCR: {  // OUT (C),r; OUT (C),0
         const std::uint16_t port = regs.BC();
-        Out(port, f.y == z80::kRegMemory ? 0 : regs.*kRegs[f.y]);
+        Out(port, f.y == z80::kRegMemory ? 0 : RuntimeR8(f.y));
         regs.memptr = static_cast<std::uint16_t>(port + 1);
         Tick(12);
         return;

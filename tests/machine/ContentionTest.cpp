@@ -55,15 +55,19 @@ TEST(Contention, DelayPatternOverTheFrame) {
     // Past the frame's end (countdown 0 or below) the position counts from the new frame.
     EXPECT_EQ(model.ulaDelay(-model.firstContended), 6) << model.name;
     EXPECT_EQ(model.ulaDelay(0), 0) << model.name;
+    // Beyond a frame either way nothing waits.
+    EXPECT_EQ(model.ulaDelay(model.frameLength + 1), 0) << model.name;
+    EXPECT_EQ(model.ulaDelay(-model.frameLength - 1), 0) << model.name;
   }
 }
 
 // A run of internal T-states waits at each T-state for the delay where it lands; the
-// policy's shortcut for runs that meet no delay must agree with that at every position.
+// policy's shortcut for runs that meet no delay must agree with that at every position,
+// including countdowns a whole frame past its end and beyond either end of the frame.
 template <class Timing>
 void ExpectInternalRunsWaitAtEachTState(const char* name) {
   constexpr std::uint16_t kContendedAddress = 0x4000;
-  for (std::int32_t countdown = Timing::kFrameLength; countdown > -8; --countdown) {
+  for (std::int32_t countdown = Timing::kFrameLength + 8; countdown > -Timing::kFrameLength - 80; --countdown) {
     for (int tstates = 1; tstates <= 7; ++tstates) {
       std::int32_t now = countdown;
       for (int t = 0; t < tstates; ++t) now -= Timing::UlaDelay(now) + 1;

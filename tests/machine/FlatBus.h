@@ -20,7 +20,7 @@ struct FlatBus {
   std::uint8_t Read(std::uint16_t address) const { return (*memory)[address]; }
   void Write(std::uint16_t address, std::uint8_t value) { (*memory)[address] = value; }
   std::uint8_t In(std::uint16_t port) const { return static_cast<std::uint8_t>(port >> 8); }
-  void Out(std::uint16_t port, std::uint8_t value) { outs->push_back({port, value}); }
+  void Out(std::uint16_t port, std::uint8_t value, std::int32_t) { outs->push_back({port, value}); }
 };
 
 // A core on flat RAM with a program loaded at `origin`.
