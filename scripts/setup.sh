@@ -11,7 +11,7 @@ packages=(cmake ninja-build g++ make qt6-base-dev libsdl2-dev libgtest-dev libgm
           libbenchmark-dev libcli11-dev libinih-dev binutils-z80 clang libclang-rt-dev xvfb
           desktop-file-utils shared-mime-info libxml2-utils libpng-dev fuse-emulator-sdl fuse-emulator-utils
           python3-numpy python3-pil pasmo ccache xdotool imagemagick pngquant libx11-dev librtmidi-dev
-          libsndfile1-dev)
+          libsndfile1-dev lld)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -11,9 +11,9 @@
 #     in pitch and tempo as the classic recording does.
 # Agreement in pitch and tempo means within 0.2%. FUSE runs headless (SDL dummy drivers)
 # from the machine's tape-loader snapshot with tape traps, and records an FMF movie that
-# fmfconv turns into a WAV. Every FUSE run lasts a fixed span of real time in which it
-# mostly sleeps, so the cases of all the machines run side by side, FUSE_JOBS (default 16)
-# at a time, the longest first. Exits 77 (skipped) when FUSE, fmfconv, numpy or a
+# fmfconv turns into a WAV. Every FUSE run lasts a fixed span of real time (four times as
+# much emulated time) in which it mostly sleeps, so the cases of all the machines run side
+# by side, FUSE_JOBS (default 16) at a time, the longest first. Exits 77 (skipped) when FUSE, fmfconv, numpy or a
 # snapshot is missing.
 #
 # Usage: compare_with_fuse.sh BUILD_DIR ROM_DIR MACHINE...   (MACHINE: 48k, 128k or pentagon)
@@ -80,27 +80,28 @@ fuse() {  # MOVIE SECONDS FUSE-OPTIONS...
     --movie-start "$movie" "$@" >/dev/null 2>&1
 }
 
-# FUSE runs in real time and records what it emulated in that time. Starved of the
-# processor, it falls behind real time and records too little: each recording is made
-# once more with twice the time when it came out short.
+# FUSE runs for a span of real time and records what it emulated in that time. Starved of
+# the processor, it falls behind and records too little: each recording is made once
+# more with twice the time when it came out short.
 
-# FUSE records from the snapshot, which waits in the ROM loader; allow for its start-up.
+# FUSE records the sound four times faster than real time, at four times the sound rate:
+# 44100 samples to an emulated second, as at real speed. It records from the snapshot,
+# which waits in the ROM loader; the limit allows for its start-up.
 fuse_record() {  # TAPE WAV
   local limit
-  for limit in $((seconds + 12)) $((2 * (seconds + 12))); do
-    fuse "$2.fmf" "$limit" --tape "$1" --sound
+  for limit in 8 16; do
+    fuse "$2.fmf" "$limit" --tape "$1" --sound --speed 400 --sound-freq $((4 * 44100))
     fmfconv --sound-only --mono -y -w -i "$2.fmf" -s "$2" >/dev/null 2>&1
     rm -f "$2.fmf"
-    "$python" -c 'import sys, wave; w = wave.open(sys.argv[1]); sys.exit(w.getnframes() < float(sys.argv[2]) * w.getframerate())' \
-      "$2" $((seconds + 4)) 2>/dev/null && return
+    "$python" "$here/emulated_rate.py" "$2" 44100 $((seconds + 4)) 2>/dev/null && return
   done
 }
 
-# FUSE runs the tape at up to four times real speed and keeps one screen a second; it
+# FUSE runs the tape four times faster than real time and keeps one screen a second; it
 # needs 15 seconds for the 60 emulated ones checked.
 fuse_screens() {  # TAPE FOLDER
   local limit screens
-  for limit in 40 80; do
+  for limit in 24 48; do
     rm -rf "$2"
     fuse "$2.fmf" "$limit" --tape "$1" --speed 400
     mkdir -p "$2"
@@ -125,13 +126,16 @@ compare() {  # WHAT OURS REFERENCE EXPECTED
   fi
 }
 
-# The example of each engine, or the first example moved to the engine.
-song_for() {
-  local example
-  for example in "$repo"/examples/*.kxsong; do
-    if "$cli" info "$example" 2>/dev/null | grep -q "Engine: *$1\b"; then echo "$example"; return; fi
-  done
-  ls "$repo"/examples/*.kxsong | head -1
+# The example of each engine, or the first example moved to the engine. Each example's
+# engine is read once, before the cases start.
+examples=("$repo"/examples/*.kxsong)
+declare -A example_of_engine
+for example in "${examples[@]}"; do
+  engine=$("$cli" info "$example" 2>/dev/null | awk '$1 == "Engine:" {print $2}')
+  [ -n "$engine" ] && [ -z "${example_of_engine[$engine]:-}" ] && example_of_engine[$engine]=$example
+done
+song_for() {  # ENGINE
+  echo "${example_of_engine[$1]:-${examples[0]}}"
 }
 
 # Each case below takes the machine first and the folder it works in last, and prints
@@ -209,7 +213,7 @@ for m in "${machines[@]}"; do
   done
 done
 for m in "${machines[@]}"; do
-  for example in "$repo"/examples/*.kxsong; do in_parallel render_against_run "$m" "$example"; done
+  for example in "${examples[@]}"; do in_parallel render_against_run "$m" "$example"; done
 done
 wait
 
