@@ -18,11 +18,13 @@ run: build
 	./$(BUILD)/src/ui/trillix $(ARGS)
 
 # The tests build with warnings as errors, as CI does; `make build` keeps what the build
-# folder was configured with (warnings stay warnings unless TRILLIX_WERROR is on).
+# folder was configured with (warnings stay warnings unless TRILLIX_WERROR is on). Twice
+# as many tests as processors run at once: the widget tests and the FUSE comparison spend
+# much of their time waiting (on timers, an X server, FUSE's own processes).
 test: setup $(BUILD)/build.ninja
 	cmake -S . -B $(BUILD) -DTRILLIX_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $$(( $(JOBS) * 2 ))
 
 # The core, the CLI and their tests again under AddressSanitizer and UBSan (no GUI). The
 # FUSE comparisons, which measure timing rather than memory use, run in `make test` only.
